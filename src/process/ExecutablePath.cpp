@@ -1,0 +1,16 @@
+#include "ExecutablePath.h"
+
+#include <QFileInfo>
+
+QString GetProcessPath(ProcessServices &services, qint32 pid)
+{
+    return services.ExecutablePath(pid);
+}
+
+QString GetShortPath(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    const QFileInfo info(path);
+    return info.exists() ? info.canonicalFilePath() : QString();
+}

@@ -1,0 +1,195 @@
+#include "LinuxProcessServices.h"
+
+#include "LosslessText.h"
+#include "ProcParsers.h"
+#include "ThreadSweep.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+namespace {
+
+QByteArray ReadSmallFile(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    QByteArray content;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        content.append(buffer, got);
+        if (content.size() > (1 << 20)) // no file read here is legitimately this long
+            break;
+    }
+    ::close(fd);
+    return content;
+}
+
+QByteArray ReadLink(const QByteArray &path)
+{
+    char buffer[4096];
+    const ssize_t got = ::readlink(path.constData(), buffer, sizeof buffer);
+    if (got <= 0 || got == ssize_t(sizeof buffer))
+        return {};
+    return QByteArray(buffer, got);
+}
+
+// Numeric entries of a folder, sorted; nullopt when the folder cannot be opened.
+std::optional<std::vector<int>> NumericEntries(const QByteArray &folder)
+{
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return std::nullopt;
+    std::vector<int> ids;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (IsPidName(entry->d_name))
+            ids.push_back(std::atoi(entry->d_name));
+    }
+    ::closedir(dir);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+QByteArray PidPath(const QByteArray &root, int pid, const char *leaf)
+{
+    return root + '/' + QByteArray::number(pid) + '/' + leaf;
+}
+
+struct CpuSet {
+    explicit CpuSet(int cpus) : count(std::max(cpus, 1024)), size(CPU_ALLOC_SIZE(count)), set(CPU_ALLOC(count)) {}
+    ~CpuSet() { CPU_FREE(set); }
+    CpuSet(const CpuSet &) = delete;
+    CpuSet &operator=(const CpuSet &) = delete;
+    int count;
+    size_t size;
+    cpu_set_t *set;
+};
+
+int ConfiguredCpus()
+{
+    return int(::sysconf(_SC_NPROCESSORS_CONF));
+}
+
+} // namespace
+
+LinuxProcessServices::LinuxProcessServices(QByteArray procRoot) : m_root(std::move(procRoot)) {}
+
+std::optional<std::vector<ProcessRecord>> LinuxProcessServices::Snapshot()
+{
+    const std::optional<std::vector<int>> pids = NumericEntries(m_root);
+    if (!pids)
+        return std::nullopt;
+    std::vector<ProcessRecord> records;
+    records.reserve(pids->size() + 1);
+    records.push_back({0, QStringLiteral("idle")});
+    for (const int pid : *pids) {
+        const std::optional<StatFields> stat = ParseStat(ReadSmallFile(PidPath(m_root, pid, "stat")));
+        if (!stat || IsKernelThread(*stat))
+            continue; // vanished meanwhile, unreadable, or not a program
+        const QByteArray exeTarget = ReadLink(PidPath(m_root, pid, "exe"));
+        QByteArray cmdline;
+        if (exeTarget.isEmpty() && stat->comm.size() == 15)
+            cmdline = ReadSmallFile(PidPath(m_root, pid, "cmdline"));
+        records.push_back({pid, DecodeLossless(ChooseExeName(exeTarget, stat->comm, cmdline))});
+    }
+    return records;
+}
+
+int LinuxProcessServices::CountProcesses()
+{
+    const std::optional<std::vector<int>> pids = NumericEntries(m_root);
+    if (!pids)
+        return -1;
+    // Both lists are sorted: walk them side by side, classifying only new pids. (A kernel
+    // thread's pid handed to a new process within one poll would be miscounted once; pids
+    // are reused only after the whole pid range went round.)
+    std::vector<KnownPid> known;
+    known.reserve(pids->size());
+    auto previous = m_known.cbegin();
+    int count = 1; // the idle record
+    for (const int pid : *pids) {
+        while (previous != m_known.cend() && previous->pid < pid)
+            ++previous;
+        bool counted;
+        if (previous != m_known.cend() && previous->pid == pid) {
+            counted = previous->counted;
+        } else {
+            const std::optional<StatFields> stat = ParseStat(ReadSmallFile(PidPath(m_root, pid, "stat")));
+            counted = stat && !IsKernelThread(*stat);
+        }
+        known.push_back({pid, counted});
+        count += counted ? 1 : 0;
+    }
+    m_known = std::move(known);
+    return count;
+}
+
+quint32 LinuxProcessServices::ReadAffinity(qint32 pid)
+{
+    if (pid <= 0)
+        return 0;
+    CpuSet cpus(ConfiguredCpus());
+    CPU_ZERO_S(cpus.size, cpus.set);
+    if (::sched_getaffinity(pid, cpus.size, cpus.set) != 0)
+        return 0;
+    quint32 mask = 0;
+    for (int cpu = 0; cpu < 32; ++cpu) {
+        if (CPU_ISSET_S(cpu, cpus.size, cpus.set))
+            mask |= quint32(1) << cpu;
+    }
+    return mask;
+}
+
+ThreadSetReport LinuxProcessServices::WriteAffinity(qint32 pid, quint32 mask)
+{
+    if (pid <= 0)
+        return {};
+    CpuSet cpus(ConfiguredCpus());
+    CPU_ZERO_S(cpus.size, cpus.set);
+    for (int cpu = 0; cpu < 32; ++cpu) {
+        if (mask & (quint32(1) << cpu))
+            CPU_SET_S(cpu, cpus.size, cpus.set);
+    }
+    const QByteArray taskFolder = m_root + '/' + QByteArray::number(pid) + "/task";
+    const ThreadSetReport report = SetOnEveryThread(
+        [&] { return NumericEntries(taskFolder); },
+        [&](int tid) { return ::sched_setaffinity(tid, cpus.size, cpus.set) == 0 ? 0 : errno; });
+    if (report.succeeded())
+        ::sched_yield();
+    return report;
+}
+
+QString LinuxProcessServices::ExecutablePath(qint32 pid)
+{
+    if (pid <= 0)
+        return {};
+    const QByteArray target = StripDeletedSuffix(ReadLink(PidPath(m_root, pid, "exe")));
+    if (target.isEmpty())
+        return {};
+    if (!m_ownNamespaceRead) {
+        m_ownMountNamespace = ReadLink(m_root + "/self/ns/mnt");
+        m_ownNamespaceRead = true;
+    }
+    // A process in another mount namespace (a container, a sandbox) names a file of its own
+    // tree; the kernel shows that tree under /proc/PID/root.
+    const QByteArray theirs = ReadLink(PidPath(m_root, pid, "ns/mnt"));
+    if (!theirs.isEmpty() && !m_ownMountNamespace.isEmpty() && theirs != m_ownMountNamespace)
+        return DecodeLossless(PidPath(m_root, pid, "root") + target);
+    return DecodeLossless(target);
+}
+
+int LinuxProcessServices::ProcessorCount()
+{
+    return std::max(1, int(::sysconf(_SC_NPROCESSORS_ONLN)));
+}

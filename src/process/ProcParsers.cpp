@@ -1,0 +1,104 @@
+#include "ProcParsers.h"
+
+#include <charconv>
+
+namespace {
+
+constexpr qsizetype kCommCut = 15;
+
+template <typename Int>
+bool ParseNumber(QByteArrayView field, Int &value)
+{
+    const char *begin = field.data();
+    const char *end = begin + field.size();
+    const auto result = std::from_chars(begin, end, value);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+// Splits at single spaces, as the kernel writes the fields.
+QByteArrayView NextField(QByteArrayView &rest)
+{
+    const qsizetype space = rest.indexOf(' ');
+    const QByteArrayView field = space < 0 ? rest : rest.first(space);
+    rest = space < 0 ? QByteArrayView() : rest.sliced(space + 1);
+    return field;
+}
+
+} // namespace
+
+std::optional<StatFields> ParseStat(QByteArrayView content)
+{
+    const qsizetype open = content.indexOf('(');
+    const qsizetype close = content.lastIndexOf(')');
+    if (open < 1 || close < open || close + 2 > content.size())
+        return std::nullopt;
+
+    StatFields stat;
+    if (!ParseNumber(content.first(open).trimmed(), stat.pid))
+        return std::nullopt;
+    stat.comm = content.sliced(open + 1, close - open - 1).toByteArray();
+
+    QByteArrayView rest = content.sliced(close + 2); // past ") "
+    const QByteArrayView state = NextField(rest);
+    const QByteArrayView ppid = NextField(rest);
+    NextField(rest); // pgrp
+    NextField(rest); // session
+    NextField(rest); // tty_nr
+    NextField(rest); // tpgid
+    const QByteArrayView flags = NextField(rest);
+    if (state.size() != 1 || !ParseNumber(ppid, stat.ppid) || !ParseNumber(flags, stat.flags))
+        return std::nullopt;
+    stat.state = state[0];
+    return stat;
+}
+
+bool IsKernelThread(const StatFields &stat)
+{
+    return (stat.flags & kPfKthread) != 0 || stat.ppid == 2;
+}
+
+QByteArray FirstArgument(QByteArrayView cmdline)
+{
+    const qsizetype nul = cmdline.indexOf('\0');
+    return (nul < 0 ? cmdline : cmdline.first(nul)).toByteArray();
+}
+
+QByteArray BaseName(QByteArrayView path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return path.sliced(slash + 1).toByteArray();
+}
+
+QByteArray StripDeletedSuffix(QByteArrayView exeTarget)
+{
+    constexpr QByteArrayView suffix(" (deleted)");
+    if (exeTarget.endsWith(suffix))
+        exeTarget.chop(suffix.size());
+    return exeTarget.toByteArray();
+}
+
+QByteArray ChooseExeName(QByteArrayView exeTarget, QByteArrayView comm, QByteArrayView cmdline)
+{
+    if (!exeTarget.isEmpty()) {
+        const QByteArray name = BaseName(StripDeletedSuffix(exeTarget));
+        if (!name.isEmpty())
+            return name;
+    }
+    if (comm.size() == kCommCut) {
+        const QByteArray argvName = BaseName(FirstArgument(cmdline));
+        if (argvName.size() > comm.size() && argvName.startsWith(comm))
+            return argvName;
+    }
+    return comm.toByteArray();
+}
+
+bool IsPidName(const char *name)
+{
+    if (*name == '\0')
+        return false;
+    for (const char *p = name; *p; ++p) {
+        if (*p < '0' || *p > '9')
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <optional>
+
+// Pure parsers of the /proc files the process services read: bytes in, values out.
+
+// Flag of a kernel thread in the flags field of /proc/PID/stat.
+constexpr unsigned long kPfKthread = 0x00200000;
+
+struct StatFields {
+    int pid = 0;
+    QByteArray comm; // as the kernel keeps it: at most 15 bytes, any byte but NUL
+    char state = '?';
+    int ppid = 0;
+    unsigned long flags = 0;
+};
+
+// /proc/PID/stat: "pid (comm) state ppid pgrp session tty_nr tpgid flags ...". comm may hold
+// spaces and parentheses, so it runs to the last ')'. nullopt when the text is not of that form.
+std::optional<StatFields> ParseStat(QByteArrayView content);
+
+// Kernel threads are not programs: the PF_KTHREAD flag, or kthreadd (pid 2) as parent.
+bool IsKernelThread(const StatFields &stat);
+
+// argv[0] from /proc/PID/cmdline (NUL-separated arguments).
+QByteArray FirstArgument(QByteArrayView cmdline);
+
+// The last path component.
+QByteArray BaseName(QByteArrayView path);
+
+// Target of /proc/PID/exe without the " (deleted)" the kernel appends for a removed file.
+QByteArray StripDeletedSuffix(QByteArrayView exeTarget);
+
+// The executable's file name: the basename of the exe link when it could be read; otherwise
+// comm, widened to the basename of argv[0] when comm holds the 15 bytes the kernel cuts it to
+// and that basename begins with it.
+QByteArray ChooseExeName(QByteArrayView exeTarget, QByteArrayView comm, QByteArrayView cmdline);
+
+// True for a /proc directory entry that names a process (all digits, no sign, not empty).
+bool IsPidName(const char *name);

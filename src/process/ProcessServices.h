@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+#include <vector>
+
+// One record of a process snapshot: the process id and the file name of its executable
+// (no folder). The first record of every snapshot is the idle task, pid 0.
+struct ProcessRecord {
+    qint32 pid = 0;
+    QString exeFile;
+};
+
+// What happened when a mask was set on every thread of a process.
+struct ThreadSetReport {
+    int threadsSet = 0;      // threads that took the mask
+    int threadsVanished = 0; // threads that ended before they could be set (not a failure)
+    int threadsFailed = 0;   // EINVAL (mask outside the allowed CPUs), EPERM, ...
+    int firstError = 0;      // errno of the first failing thread
+    bool succeeded() const { return threadsFailed == 0 && threadsSet > 0; }
+};
+
+// The operating system's view of processes, as the rest of the program uses it.
+// Call order is free; every call stands alone. No call throws: a process that vanished or
+// may not be read gives the neutral result named on each call.
+class ProcessServices {
+public:
+    virtual ~ProcessServices() = default;
+
+    // Every user-space process (thread-group leaders, no kernel threads), after one record
+    // for the idle task, pid 0. nullopt when the process table cannot be read at all.
+    virtual std::optional<std::vector<ProcessRecord>> Snapshot() = 0;
+
+    // The number of records Snapshot() would give now, idle record included; -1 when the
+    // process table cannot be read. Meant to be called several times a second: it reads no
+    // names.
+    virtual int CountProcesses() = 0;
+
+    // The low 32 bits of the process's CPU affinity; 0 when it cannot be read.
+    virtual quint32 ReadAffinity(qint32 pid) = 0;
+
+    // Sets the mask on every thread of the process, including threads started meanwhile.
+    virtual ThreadSetReport WriteAffinity(qint32 pid, quint32 mask) = 0;
+
+    // Full path of the process's executable, reachable from this process; empty when unknown.
+    virtual QString ExecutablePath(qint32 pid) = 0;
+
+    // Number of online processors, at least 1.
+    virtual int ProcessorCount() = 0;
+};

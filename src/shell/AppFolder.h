@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The folder the program keeps its files in ("MyFav.Affinity", "Hidden.txt", "cache/"), always
+// ending in "/": the executable's own folder, so a copy carries its files along; when the
+// program may not write there (installed system-wide, a read-only medium), the per-user
+// folder, so that nothing is lost silently.
+QString ChooseAppFolder(const QString &executableFolder, bool executableFolderWritable,
+                        const QString &perUserFolder);
+
+// The same for the running executable: the per-user folder is $XDG_DATA_HOME/Corvane
+// (~/.local/share/Corvane), created when it is chosen.
+QString ResolveAppFolder(const QString &executablePath);

@@ -1,0 +1,170 @@
+#include "Form1.h"
+
+#include "AppFolder.h"
+#include "SettingsStore.h"
+#include "SingleInstance.h"
+#include "process/Privilege.h"
+#include "process/ProcessServices.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+
+Form1::Form1(const Platform &platform, QWidget *parent)
+    : QWidget(parent), Affinity(platform.processes), m_platform(platform)
+{
+    // Initialize: process-wide preparation before anything else.
+    EnableProcessPrivileges();
+
+    setWindowTitle(QStringLiteral("Corvane"));
+    Timer1.setInterval(333);
+    Timer2.setInterval(500);
+    Timer2.setSingleShot(true);
+    Timer3.setInterval(500);
+    connect(&Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+    connect(&Timer2, &QTimer::timeout, this, &Form1::Timer2_Timer);
+    connect(&Timer3, &QTimer::timeout, this, &Form1::SampleTick);
+}
+
+Form1::~Form1() = default;
+
+void Form1::Load()
+{
+    CheckPreviousInstance();
+    if (StartAborted) {
+        Unload();
+        return;
+    }
+    QCoreApplication::processEvents();
+    InitializeMainWindow();
+    if (StartAborted)
+        return;
+    AddTrayIcon();
+    Timer1_Timer();
+    SampleTick();
+    ResetAverages();
+    HookWindow();
+    Timer1.start();
+    ShowMainWindow();
+    LoadComplete = true;
+    if (m_exitAfterLoad)
+        RealExit();
+}
+
+void Form1::CheckPreviousInstance()
+{
+    m_instance = new SingleInstance(m_platform.runtimeFolder, this);
+    if (m_instance->AnotherInstanceRuns()) {
+        m_instance->WakeRunningInstance();
+        StartAborted = true;
+        return;
+    }
+    OpenSettings()->setValue(QStringLiteral("Hwnd"), QString::number(winId()));
+    connect(m_instance, &SingleInstance::wakeUpRequested, this, &Form1::WakeFromAnotherStart);
+    m_instance->ListenForWakeUps();
+}
+
+void Form1::WakeFromAnotherStart()
+{
+    // Shown as it was left, in front; not re-placed and not refreshed.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void Form1::InitializeMainWindow()
+{
+    MaxCpu = MaxCpuFor(m_platform.processes.ProcessorCount());
+    if (!OpenUsageCounters()) {
+        StartAborted = true;
+        Unload();
+        return;
+    }
+    AppFolder = ResolveAppFolder(m_platform.executablePath);
+    QDir().mkpath(AppFolder + QStringLiteral("cache"));
+    CacheFolder = AppFolder + QStringLiteral("cache/");
+    LoadHidden();
+    LoadFavorites();
+    ReadSettings();
+}
+
+void Form1::ShowMainWindow()
+{
+    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    show();
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    if (StartAborted || m_exiting) {
+        event->accept();
+        return;
+    }
+    // The close box sends the window to the tray; the program goes on.
+    RememberPlacement();
+    event->ignore();
+    hide();
+}
+
+void Form1::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        hide();
+}
+
+void Form1::RealExit()
+{
+    if (StartAborted || m_exiting)
+        return;
+    if (!LoadComplete) {
+        m_exitAfterLoad = true;
+        return;
+    }
+    m_exiting = true;
+    Timer1.stop();
+    Timer2.stop();
+    Timer3.stop();
+    UnhookWindow();
+    if (FavoritesChanged)
+        SaveFavorites();
+    SaveHidden();
+    if (!SettingsDeleted)
+        SaveSettings();
+    RemoveTrayIcon();
+    CloseUsageCounters();
+    Unload();
+}
+
+void Form1::Unload()
+{
+    // Every other window of the program first, the most recent first, then this one.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        if (*it != this && (*it)->isVisible())
+            (*it)->close();
+    }
+    m_exiting = true;
+    close();
+    m_ended = true;
+    emit programEnded();
+}
+
+void Form1::Timer1_Timer() {}
+void Form1::Timer2_Timer() {}
+void Form1::SampleTick() {}
+void Form1::ResetAverages() {}
+bool Form1::OpenUsageCounters() { return true; }
+void Form1::CloseUsageCounters() {}
+void Form1::AddTrayIcon() {}
+void Form1::RemoveTrayIcon() {}
+void Form1::HookWindow() {}
+void Form1::UnhookWindow() {}
+void Form1::LoadHidden() {}
+void Form1::SaveHidden() {}
+void Form1::LoadFavorites() {}
+void Form1::SaveFavorites() {}
+void Form1::ReadSettings() {}
+void Form1::SaveSettings() {}
+void Form1::RememberPlacement() {}

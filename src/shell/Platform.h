@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class ProcessServices;
+
+// What the main window is given from outside: the operating system's process services and
+// the places it works in. The program passes the real ones; tests pass doubles and folders
+// of their own.
+struct Platform {
+    ProcessServices &processes;
+    // The program file: its folder is the program folder, its name names the autostart entry.
+    QString executablePath;
+    // Where the single-instance lock and wake-up socket live.
+    QString runtimeFolder;
+};

@@ -1,0 +1,54 @@
+#include "FakeProcessTable.h"
+
+#include <cerrno>
+
+qint32 FakeProcessTable::Add(const QString &exeFile, quint32 mask, const QString &path)
+{
+    const qint32 pid = m_nextPid++;
+    processes.insert(pid, {exeFile, mask, path, false});
+    return pid;
+}
+
+std::optional<std::vector<ProcessRecord>> FakeProcessTable::Snapshot()
+{
+    ++snapshots;
+    if (snapshotFails)
+        return std::nullopt;
+    std::vector<ProcessRecord> records{{0, QStringLiteral("idle")}};
+    for (auto it = processes.cbegin(); it != processes.cend(); ++it)
+        records.push_back({it.key(), it->exeFile});
+    return records;
+}
+
+int FakeProcessTable::CountProcesses()
+{
+    return snapshotFails ? -1 : int(processes.size()) + 1 + extraRecords;
+}
+
+quint32 FakeProcessTable::ReadAffinity(qint32 pid)
+{
+    const auto it = processes.constFind(pid);
+    return it == processes.cend() ? 0 : it->mask;
+}
+
+ThreadSetReport FakeProcessTable::WriteAffinity(qint32 pid, quint32 mask)
+{
+    setCalls.append({pid, mask});
+    const auto it = processes.find(pid);
+    ThreadSetReport report;
+    if (it == processes.end())
+        return report;
+    if (it->setFails || mask == 0) {
+        report.threadsFailed = 1;
+        report.firstError = it->setFails ? EPERM : EINVAL;
+        return report;
+    }
+    it->mask = mask;
+    report.threadsSet = 1;
+    return report;
+}
+
+QString FakeProcessTable::ExecutablePath(qint32 pid)
+{
+    return processes.value(pid).path;
+}

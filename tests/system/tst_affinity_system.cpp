@@ -1,0 +1,178 @@
+// Setting and reading affinities of real child processes through the Linux services.
+#include "ChildProcess.h"
+#include "process/Affinity.h"
+#include "process/LinuxProcessServices.h"
+
+#include <QtTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// The lowest CPU of the allowed set, and the allowed set without it.
+int LowestCpu(quint32 mask)
+{
+    for (int cpu = 0; cpu < 32; ++cpu)
+        if (mask & (1u << cpu))
+            return cpu;
+    return -1;
+}
+
+QString TextOfCpu(int cpu)
+{
+    return QString::number(cpu);
+}
+
+} // namespace
+
+class TestAffinitySystem : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(LowestCpu(AllowedMask() & 0xF) >= 0, "the tests need one of CPUs 0 to 3");
+    }
+
+    void singleThreadedChild()
+    {
+        ChildProcess child(TestChildPath());
+        QVERIFY(child.started());
+        LinuxProcessServices services;
+        AffinityControl control(services);
+        const int cpu = LowestCpu(AllowedMask() & 0xF);
+        control.SetAffinity(child.pid(), TextOfCpu(cpu));
+        QCOMPARE(control.AffinityFailed, 0);
+        QCOMPARE(control.GetAffinity(child.pid()), 1u << cpu);
+        QCOMPARE(AffinityTextOf(control.GetAffinity(child.pid())), TextOfCpu(cpu));
+        for (const int tid : ThreadIds(child.pid()))
+            QCOMPARE(ThreadMask(tid), 1u << cpu);
+    }
+
+    void everyThreadOfAMultiThreadedChild()
+    {
+        // Ten threads at once, and for two seconds a new one every millisecond, so threads
+        // appear while the mask is being set.
+        ChildProcess child(TestChildPath(), {"--threads", "10", "--spawn-ms", "2000"});
+        QVERIFY(child.started());
+        QVERIFY(ThreadIds(child.pid()).size() >= 11);
+        LinuxProcessServices services;
+        const int cpu = LowestCpu(AllowedMask() & 0xF);
+        const quint32 mask = 1u << cpu;
+        QElapsedTimer clock;
+        clock.start();
+        int rounds = 0;
+        while (clock.elapsed() < 1500) {
+            const quint32 wanted = (rounds % 2 == 0) ? mask : (AllowedMask() & 0xF);
+            const ThreadSetReport report = services.WriteAffinity(child.pid(), wanted);
+            QVERIFY2(report.succeeded(), qPrintable(QStringLiteral("errno %1").arg(report.firstError)));
+            ++rounds;
+        }
+        // A final set while threads keep coming, then every thread is read back.
+        const ThreadSetReport report = services.WriteAffinity(child.pid(), mask);
+        QVERIFY(report.succeeded());
+        const std::vector<int> threads = ThreadIds(child.pid());
+        QVERIFY(threads.size() > 20);
+        int wrong = 0;
+        for (const int tid : threads)
+            wrong += ThreadMask(tid) != mask ? 1 : 0;
+        QCOMPARE(wrong, 0);
+        qInfo("%d sets while threads started; %zu threads at the end, all on CPU %d", rounds + 1,
+              threads.size(), cpu);
+    }
+
+    void failures()
+    {
+        LinuxProcessServices services;
+        AffinityControl control(services);
+
+        // A pid that existed and is gone.
+        const pid_t gone = ::fork();
+        if (gone == 0)
+            ::_exit(0);
+        ::waitpid(gone, nullptr, 0);
+        QCOMPARE(control.GetAffinity(gone), 0u);
+        control.SetAffinity(gone, "0");
+        QCOMPARE(control.AffinityFailed, 1);
+
+        control.AffinityFailed = 0;
+        control.SetAffinity(0, "0");
+        QCOMPARE(control.AffinityFailed, 1);
+
+        // The empty text makes no call and leaves the flag as it was.
+        ChildProcess child(TestChildPath());
+        QVERIFY(child.started());
+        const quint32 before = control.GetAffinity(child.pid());
+        control.AffinityFailed = 0;
+        control.SetAffinity(child.pid(), QString());
+        QCOMPARE(control.AffinityFailed, 0);
+        QCOMPARE(control.GetAffinity(child.pid()), before);
+
+        // Digits that name no handled CPU give an empty mask, which the system refuses.
+        control.SetAffinity(child.pid(), "7");
+        QCOMPARE(control.AffinityFailed, 1);
+        QCOMPARE(control.GetAffinity(child.pid()), before);
+    }
+
+    void maskOutsideTheAllowedCpus()
+    {
+        const quint32 allowed = AllowedMask();
+        int outside = -1;
+        for (int cpu = 0; cpu < 4 && outside < 0; ++cpu)
+            if (!(allowed & (1u << cpu)))
+                outside = cpu;
+        if (outside < 0)
+            QSKIP("CPUs 0 to 3 are all allowed here: no CPU outside the allowed set to try");
+        ChildProcess child(TestChildPath(), {"--threads", "3"});
+        QVERIFY(child.started());
+        LinuxProcessServices services;
+        AffinityControl control(services);
+        const quint32 before = control.GetAffinity(child.pid());
+        control.SetAffinity(child.pid(), TextOfCpu(outside));
+        QCOMPARE(control.AffinityFailed, 1);
+        QCOMPARE(control.GetAffinity(child.pid()), before);
+    }
+
+    void snapshotOfTheRealSystem()
+    {
+        QTemporaryDir folder;
+        const QString named = CopyTestChild(folder.path(), "corvane-snapshot-probe-with-a-long-name");
+        ChildProcess child(named, {"--threads", "2"});
+        QVERIFY(child.started());
+        LinuxProcessServices services;
+        const auto records = services.Snapshot();
+        QVERIFY(records.has_value());
+        QCOMPARE(records->front().pid, 0);
+        bool foundChild = false, foundSelf = false, foundKthreadd = false;
+        for (const ProcessRecord &record : *records) {
+            foundChild |= record.pid == child.pid() && record.exeFile == "corvane-snapshot-probe-with-a-long-name";
+            foundSelf |= record.pid == ::getpid();
+            foundKthreadd |= record.pid == 2;
+        }
+        QVERIFY(foundChild);
+        QVERIFY(foundSelf);
+        QVERIFY(!foundKthreadd);
+        QCOMPARE(services.ProcessorCount(), int(::sysconf(_SC_NPROCESSORS_ONLN)));
+        QVERIFY(services.ExecutablePath(child.pid()).endsWith("/corvane-snapshot-probe-with-a-long-name"));
+    }
+
+    void countFollowsProcesses()
+    {
+        // Other programs on the machine start and end too: retry until a quiet moment.
+        LinuxProcessServices services;
+        bool seen = false;
+        for (int attempt = 0; attempt < 20 && !seen; ++attempt) {
+            const int before = services.CountProcesses();
+            ChildProcess child(TestChildPath());
+            QVERIFY(child.started());
+            const int during = services.CountProcesses();
+            child.stop();
+            const int after = services.CountProcesses();
+            seen = during == before + 1 && after == before;
+        }
+        QVERIFY2(seen, "the count never went up by one for a child and back when it ended");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAffinitySystem)
+#include "tst_affinity_system.moc"
