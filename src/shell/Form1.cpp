@@ -1,14 +1,19 @@
 #include "Form1.h"
 
 #include "AppFolder.h"
+#include "ListWidgets.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
 #include "process/Privilege.h"
 #include "process/ProcessServices.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QScreen>
+
+#include <cmath>
 
 Form1::Form1(const Platform &platform, QWidget *parent)
     : QWidget(parent), Affinity(platform.processes), m_platform(platform)
@@ -17,6 +22,7 @@ Form1::Form1(const Platform &platform, QWidget *parent)
     EnableProcessPrivileges();
 
     setWindowTitle(QStringLiteral("Corvane"));
+    CreateControls();
     Timer1.setInterval(333);
     Timer2.setInterval(500);
     Timer2.setSingleShot(true);
@@ -26,7 +32,10 @@ Form1::Form1(const Platform &platform, QWidget *parent)
     connect(&Timer3, &QTimer::timeout, this, &Form1::SampleTick);
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    UnhookWindow();
+}
 
 void Form1::Load()
 {
@@ -75,24 +84,22 @@ void Form1::WakeFromAnotherStart()
 
 void Form1::InitializeMainWindow()
 {
+    StoreWorkAreaBottom();
     MaxCpu = MaxCpuFor(m_platform.processes.ProcessorCount());
     if (!OpenUsageCounters()) {
         StartAborted = true;
         Unload();
         return;
     }
+    for (int cpu = 0; cpu <= MaxCpu; ++cpu)
+        Check11[cpu]->setEnabled(true);
+    SetUpPanes();
     AppFolder = ResolveAppFolder(m_platform.executablePath);
     QDir().mkpath(AppFolder + QStringLiteral("cache"));
     CacheFolder = AppFolder + QStringLiteral("cache/");
     LoadHidden();
     LoadFavorites();
     ReadSettings();
-}
-
-void Form1::ShowMainWindow()
-{
-    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    show();
 }
 
 void Form1::closeEvent(QCloseEvent *event)
@@ -110,8 +117,8 @@ void Form1::closeEvent(QCloseEvent *event)
 void Form1::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isMinimized())
-        hide();
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
 }
 
 void Form1::RealExit()
@@ -151,20 +158,54 @@ void Form1::Unload()
     emit programEnded();
 }
 
-void Form1::Timer1_Timer() {}
-void Form1::Timer2_Timer() {}
+QMessageBox::StandardButton Form1::ShowMessage(const QString &text, QMessageBox::Icon icon,
+                                               QMessageBox::StandardButtons buttons,
+                                               QMessageBox::StandardButton defaultButton, bool foreground)
+{
+    QMessageBox box(icon, QStringLiteral("Corvane"), text, buttons, isVisible() ? this : nullptr);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    if (foreground)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+void Form1::Timer1_Timer()
+{
+    Timer1.stop();
+    const int count = m_platform.processes.CountProcesses();
+    if (count >= 0 && count != LastProcessCount) {
+        LastProcessCount = count;
+        Timer2.start();
+    }
+    Timer1.start();
+}
+
+void Form1::Timer2_Timer()
+{
+    Timer2.stop();
+    if (!isVisible() || isMinimized())
+        BuildProcessList();
+    else
+        RefreshProcessPane();
+}
+
+void Form1::ReadSettings()
+{
+    // Until the stored placement is read: the window as created, centred on the screen.
+    const QRect screenRect = screen()->geometry();
+    SavedHeight = 4995;
+    SavedTop = int(std::nearbyint((screenRect.height() * 15.0 - SavedHeight) / 2));
+    SavedLeft = int(std::nearbyint((screenRect.width() * 15.0 - 10755) / 2));
+}
+
 void Form1::SampleTick() {}
 void Form1::ResetAverages() {}
 bool Form1::OpenUsageCounters() { return true; }
 void Form1::CloseUsageCounters() {}
 void Form1::AddTrayIcon() {}
 void Form1::RemoveTrayIcon() {}
-void Form1::HookWindow() {}
-void Form1::UnhookWindow() {}
-void Form1::LoadHidden() {}
-void Form1::SaveHidden() {}
 void Form1::LoadFavorites() {}
 void Form1::SaveFavorites() {}
-void Form1::ReadSettings() {}
 void Form1::SaveSettings() {}
 void Form1::RememberPlacement() {}

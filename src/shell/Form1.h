@@ -1,12 +1,36 @@
 #pragma once
 
+#include "PaneLayout.h"
 #include "Platform.h"
 #include "process/Affinity.h"
+#include "process/SimpleArray.h"
 
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 
+class IconStrip;
+class PaneList;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QScrollBar;
 class SingleInstance;
+
+// One list pane: a frame that clips, a box moved up and down inside it holding the icon strip
+// and the list, and a scroll bar beside the frame.
+struct Pane {
+    QFrame *frame = nullptr;      // MainBox, MainBox2
+    QWidget *clip = nullptr;      // the frame's inner area
+    QWidget *scrollBox = nullptr; // ScrollBox, ScrollBox2
+    IconStrip *strip = nullptr;
+    PaneList *list = nullptr;     // List1, List2
+    QScrollBar *bar = nullptr;    // Vs1, Vs2
+    ScrollState state;
+    int offset = 0; // twips, never above 0
+    int activeValue = 0; // ActivePane value of this pane
+};
 
 // The main window. It carries the program from start to exit: its controls, the state the
 // panes share, and the handlers of all events. Construction is the Initialize step; Load()
@@ -27,14 +51,31 @@ public:
     // Brings the window back in its normal state at the remembered placement.
     void ShowMainWindow();
 
+    // Process pane.
+    void BuildProcessList();
+    void RefreshProcessPane();
+    void LayoutProcessPane();
+    void LayoutFavoritesPane();
+    // One row up or down in the active pane; negative rotation scrolls down.
+    void MouseWheel(int rotation);
+
     // Shared state of the window.
     bool StartAborted = false;
     bool LoadComplete = false;
     bool SettingsDeleted = false;
     bool FavoritesChanged = false;
+    bool HiddenChanged = false;
     QString AppFolder;
     QString CacheFolder;
     int MaxCpu = 0;
+    int ActivePane = 0; // 0 none, 1 process pane, 2 favorites pane
+    int SavedTop = 0;    // twips
+    int SavedLeft = 0;   // twips
+    int SavedHeight = 0; // twips
+    int WorkAreaBottom = 0; // pixels
+    clsSimpleArray HiddenNames;
+    QString SelectedName;
+    qint32 SelectedPid = 0;
 
     AffinityControl Affinity;
 
@@ -42,6 +83,36 @@ public:
     QTimer Timer2; // deferred refresh after the process count changed
     QTimer Timer3; // usage sample
 
+    // Controls.
+    QWidget *Picture1 = nullptr; // process toolbar
+    QWidget *Picture3 = nullptr; // favorites toolbar
+    QCheckBox *Check11[4] = {};
+    QPushButton *Command5 = nullptr; // Apply
+    QPushButton *Command1 = nullptr; // Add to Fav
+    QPushButton *Command4 = nullptr; // Options
+    QPushButton *Command13 = nullptr; // CPU
+    QCheckBox *Check1 = nullptr;      // Auto Set Affinity
+    QPushButton *Command3 = nullptr;  // Set Now
+    QLabel *Label2 = nullptr;         // Process (n/m)
+    QCheckBox *ShowAll = nullptr;
+    QPushButton *Command7 = nullptr; // H
+    QPushButton *Command8 = nullptr; // U
+    QLabel *Label3 = nullptr;
+    QLabel *Label5 = nullptr; // Favorites (n)
+    QPushButton *Command9 = nullptr; // Add
+    QPushButton *Command2 = nullptr; // Remove
+    QLabel *Label4 = nullptr;
+    QFrame *Picture2 = nullptr;   // Options panel
+    QFrame *cpuOptions = nullptr; // CPU panel
+    QPushButton *Command6 = nullptr;  // closes Picture2
+    QPushButton *Command12 = nullptr; // closes cpuOptions
+    Pane ProcessPane;
+    Pane FavoritesPane;
+    PaneList *List1 = nullptr;
+    PaneList *List2 = nullptr;
+
+    int ProcessScrollOffset() const { return ProcessPane.offset; }
+    int FavoritesScrollOffset() const { return FavoritesPane.offset; }
     bool HasEnded() const { return m_ended; }
 
 signals:
@@ -51,13 +122,42 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Start-up and exit.
+    void CreateControls();
+    void SetUpPanes();
     void CheckPreviousInstance();
     void InitializeMainWindow();
     void WakeFromAnotherStart();
     void Unload();
+    void StoreWorkAreaBottom();
+    void KeepWindowInWorkArea();
+    void Form_Resize();
 
+    // Panes.
+    void CreatePane(Pane &pane, const char *frameName, const char *boxName, const char *listName,
+                    const char *barName, int left, int activeValue);
+    void LayoutPane(Pane &pane);
+    void ScrollBarChanged(Pane &pane, int value);
+    void ShowPanel(QFrame *panel);
+    void HidePanels();
+    void HookWindow();
+    void UnhookWindow();
+
+    // Process list.
+    void List1_Click();
+    void Command5_Click();
+    void Command7_Click();
+    void Command8_Click();
+    void ShowAll_Click();
+    void LoadHidden();
+    void SaveHidden();
+    void PaintProcessIcons();
+
+    // Watcher, usage, tray, favorites, settings.
     void Timer1_Timer();
     void Timer2_Timer();
     void SampleTick();
@@ -66,19 +166,23 @@ private:
     void CloseUsageCounters();
     void AddTrayIcon();
     void RemoveTrayIcon();
-    void HookWindow();
-    void UnhookWindow();
-    void LoadHidden();
-    void SaveHidden();
     void LoadFavorites();
     void SaveFavorites();
     void ReadSettings();
     void SaveSettings();
     void RememberPlacement();
 
+    // A modal message box titled "Corvane".
+    QMessageBox::StandardButton ShowMessage(const QString &text, QMessageBox::Icon icon,
+                                            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+                                            bool foreground = false);
+
     Platform m_platform;
     SingleInstance *m_instance = nullptr;
+    bool m_hooked = false;
     bool m_exiting = false;
     bool m_exitAfterLoad = false; // an exit asked for while start-up let events through
     bool m_ended = false;
+    int LastProcessCount = 0;
 };

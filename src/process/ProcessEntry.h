@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// A row of the process list: a 34-column name field (the executable's file name in proper
+// case, padded with spaces or cut; "*" in front for a favorite, "<" for a hidden name shown
+// by "Show All"), then from column 35 the affinity text.
+constexpr int kNameFieldWidth = 34;
+
+// Every letter in lower case except the first letter of each word; a word starts at the
+// beginning and after a space, tab, line feed, vertical tab, form feed, carriage return or NUL.
+QString ProperCase(const QString &text);
+
+// The text padded with spaces, or cut, to the 34 columns of the name field.
+QString NameField(const QString &name);
+
+// A whole entry: the marks put in front of the padded field (the field cut to 34 columns
+// again after each), then the affinity text.
+QString ProcessEntry(const QString &nameField, bool favorite, bool hidden, const QString &affinityText);
+
+// The text from column 35 on.
+QString EntryAffinity(const QString &entry);
+
+// The first 34 columns.
+QString EntryNameField(const QString &entry);
+
+// The text up to, not including, its first NUL.
+QString CutAtNull(const QString &text);
+
+// Leading and trailing spaces removed (only spaces: other white space is part of a name).
+QString TrimSpaces(const QString &text);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+
+// Arithmetic of the two list panes and of the window's place, apart from the widgets.
+// Pane sizes are in twips (15 to a pixel at 96 dpi); a list row is 240 twips.
+constexpr int kRowTwips = 240;
+constexpr int kTwipsPerPixel = 15;
+
+// Pixels of a length in twips, rounded to the nearest pixel, halves to even.
+int TwipsToPixels(double twips);
+
+// The pane's scroll bar: range 0..max, page step largeChange, shown or hidden.
+struct ScrollState {
+    int max = 480;
+    int largeChange = 240;
+    int value = 0;
+    bool visible = false;
+};
+
+// Where the layout puts the scrolled box and the list inside the frame.
+struct PaneBoxes {
+    int boxTop = 0;
+    int boxHeight = 0;
+    int listHeight = 0;
+};
+
+// Lays a pane out after a change of its row count, its frame's height or its offset.
+// rows: the list's rows; frameOuter, frameInner: the frame's height with and without its
+// border. The offset (the scroll box's top, never above 0 nor below -max) and the scroll bar
+// are updated in place. When the rows fit exactly, the bar shows with the range of the last
+// layout that computed one. The arithmetic is 32-bit, so lists of any length scroll.
+PaneBoxes LayoutPane(int rows, int frameOuter, int frameInner, ScrollState &bar, int &offset);
+
+// The offset after one wheel step: a negative rotation (towards the user) goes one row down.
+int WheelStep(int offset, int rotation);
+
+// The top-left corner that puts a window inside the work area (pixels). The bottom and right
+// edges win: a window taller or wider than the work area ends on its bottom or right edge.
+QPoint KeepInWorkArea(const QRect &workArea, const QRect &window);

@@ -1,0 +1,40 @@
+#include "FormFixture.h"
+
+#include <QSettings>
+
+FormFixture::FormFixture()
+{
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.configFolder());
+}
+
+FormFixture::~FormFixture()
+{
+    if (m_form && !m_form->HasEnded())
+        m_form->RealExit();
+}
+
+void FormFixture::WriteProgramFile(const QString &name, const QByteArray &content) const
+{
+    QFile file(home.programFolder() + "/" + name);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(content);
+}
+
+QByteArray FormFixture::ReadProgramFile(const QString &name) const
+{
+    QFile file(home.programFolder() + "/" + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool FormFixture::ProgramFileExists(const QString &name) const
+{
+    return QFile::exists(home.programFolder() + "/" + name);
+}
+
+Form1 &FormFixture::Load()
+{
+    const Platform platform{table, home.programPath(), home.runtimeFolder()};
+    m_form = std::make_unique<Form1>(platform);
+    m_form->Load();
+    return *m_form;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "FakeProcessTable.h"
+#include "ProgramRun.h"
+#include "shell/Form1.h"
+
+#include <QFile>
+
+#include <memory>
+
+// A real main window over a process table of the test's own, with folders of its own:
+// program folder, settings, runtime.
+class FormFixture {
+public:
+    FormFixture();
+    ~FormFixture();
+
+    // Writes a file into the program folder before the window loads.
+    void WriteProgramFile(const QString &name, const QByteArray &content) const;
+    QByteArray ReadProgramFile(const QString &name) const;
+    bool ProgramFileExists(const QString &name) const;
+
+    // Makes and loads the window.
+    Form1 &Load();
+    Form1 &form() { return *m_form; }
+
+    ProgramHome home;
+    FakeProcessTable table;
+
+private:
+    std::unique_ptr<Form1> m_form;
+};

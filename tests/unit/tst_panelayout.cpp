@@ -1,0 +1,103 @@
+#include "shell/PaneLayout.h"
+
+#include <QtTest>
+
+class TestPaneLayout : public QObject {
+    Q_OBJECT
+private slots:
+    void layout_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("outer");
+        QTest::addColumn<int>("inner");
+        QTest::addColumn<int>("offsetBefore");
+        QTest::addColumn<int>("maxBefore");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<int>("max");
+        QTest::addColumn<int>("largeChange");
+        QTest::addColumn<int>("offset");
+        // The frame as designed: 3765 twips, 3705 inside its border; 15.69 rows fit.
+        QTest::newRow("rows fit") << 10 << 3765 << 3705 << -480 << 480 << false << 480 << 240 << 0;
+        QTest::newRow("no rows") << 0 << 3765 << 3705 << 0 << 480 << false << 480 << 240 << 0;
+        QTest::newRow("fit exactly, first layout") << 10 << 2400 << 2340 << 0 << 480 << true << 480 << 240 << 0;
+        QTest::newRow("fit exactly keeps the last range") << 10 << 2400 << 2340 << -720 << 1095 << true << 1095 << 240
+                                                          << -720;
+        QTest::newRow("overflow") << 20 << 3765 << 3705 << 0 << 480 << true << 1095 << 4785 << 0;
+        QTest::newRow("offset below the range is clamped") << 20 << 3765 << 3705 << -5000 << 480 << true << 1095
+                                                           << 4785 << -1095;
+        QTest::newRow("offset above 0 is clamped") << 20 << 3765 << 3705 << 240 << 480 << true << 1095 << 4785 << 0;
+        QTest::newRow("halves round to even") << 20 << 3780 << 3720 << 0 << 480 << true << 1080 << 4784 << 0;
+        QTest::newRow("more than 136 rows") << 400 << 3765 << 3705 << -92295 << 480 << true << 92295 << 95985
+                                            << -92295;
+    }
+    void layout()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, outer);
+        QFETCH(int, inner);
+        QFETCH(int, offsetBefore);
+        QFETCH(int, maxBefore);
+        ScrollState bar;
+        bar.max = maxBefore;
+        int offset = offsetBefore;
+        const PaneBoxes boxes = LayoutPane(rows, outer, inner, bar, offset);
+        QTEST(bar.visible, "visible");
+        QTEST(bar.max, "max");
+        QTEST(bar.largeChange, "largeChange");
+        QTEST(offset, "offset");
+        QCOMPARE(boxes.boxTop, offset);
+        QCOMPARE(boxes.boxHeight, rows * kRowTwips);
+        QCOMPARE(boxes.listHeight, rows * kRowTwips + kRowTwips);
+        QCOMPARE(bar.value, bar.visible ? -offset : 0);
+    }
+
+    void wheelStopsAtBothEnds()
+    {
+        ScrollState bar;
+        int offset = 0;
+        LayoutPane(400, 3765, 3705, bar, offset);
+        offset = WheelStep(offset, 120); // up at the first row
+        LayoutPane(400, 3765, 3705, bar, offset);
+        QCOMPARE(offset, 0);
+        offset = WheelStep(offset, -120);
+        LayoutPane(400, 3765, 3705, bar, offset);
+        QCOMPARE(offset, -kRowTwips);
+        // Every row of a long list is reached by the wheel, and it stops at the last.
+        for (int step = 0; step < 400; ++step) {
+            offset = WheelStep(offset, -120);
+            LayoutPane(400, 3765, 3705, bar, offset);
+        }
+        QCOMPARE(offset, -bar.max);
+        QVERIFY(bar.max + 3705 >= 400 * kRowTwips);
+    }
+
+    void keepInWorkArea_data()
+    {
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QPoint>("place");
+        QTest::newRow("inside stays") << QRect(100, 100, 717, 353) << QPoint(100, 100);
+        QTest::newRow("off the top") << QRect(100, -50, 717, 353) << QPoint(100, 20);
+        QTest::newRow("off the left") << QRect(-30, 100, 717, 353) << QPoint(0, 100);
+        QTest::newRow("off the bottom right") << QRect(1000, 700, 717, 353) << QPoint(563, 417);
+        QTest::newRow("taller: bottom on the bottom") << QRect(100, 100, 717, 900) << QPoint(100, -130);
+        QTest::newRow("wider: right edge on the right") << QRect(100, 100, 1500, 353) << QPoint(-220, 100);
+    }
+    void keepInWorkArea()
+    {
+        QFETCH(QRect, window);
+        QFETCH(QPoint, place);
+        const QRect workArea(0, 20, 1280, 750); // a panel at the top, 20 pixels high
+        QCOMPARE(KeepInWorkArea(workArea, window), place);
+    }
+
+    void twipsToPixels()
+    {
+        QCOMPARE(TwipsToPixels(10755), 717);
+        QCOMPARE(TwipsToPixels(7.5), 0);   // half a pixel rounds to even
+        QCOMPARE(TwipsToPixels(22.5), 2);
+        QCOMPARE(TwipsToPixels(-15), -1);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestPaneLayout)
+#include "tst_panelayout.moc"
