@@ -219,8 +219,3 @@ void Form1::SaveHidden()
         SaveHiddenNames(AppFolder + QStringLiteral("Hidden.txt"), HiddenNames);
     HiddenNames.Clear();
 }
-
-void Form1::PaintProcessIcons()
-{
-    ProcessPane.strip->Reset(List1->count());
-}

@@ -4,6 +4,7 @@
 #include "ListWidgets.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
+#include "favorites/DesktopIcons.h"
 #include "process/Privilege.h"
 #include "process/ProcessServices.h"
 
@@ -18,6 +19,9 @@
 Form1::Form1(const Platform &platform, QWidget *parent)
     : QWidget(parent), Affinity(platform.processes), m_platform(platform)
 {
+    if (!m_platform.icons)
+        m_ownIcons = std::make_unique<DesktopEntryIcons>();
+    m_icons = m_platform.icons ? m_platform.icons : m_ownIcons.get();
     // Initialize: process-wide preparation before anything else.
     EnableProcessPrivileges();
 
@@ -95,11 +99,19 @@ void Form1::InitializeMainWindow()
         Check11[cpu]->setEnabled(true);
     SetUpPanes();
     AppFolder = ResolveAppFolder(m_platform.executablePath);
-    QDir().mkpath(AppFolder + QStringLiteral("cache"));
+    QDir().mkpath(AppFolder + QStringLiteral("cache")); // a failure leaves the cache empty
     CacheFolder = AppFolder + QStringLiteral("cache/");
+    Icons.SetFolder(CacheFolder);
     LoadHidden();
     LoadFavorites();
+    ShowFavoritesCount();
+    if (List2->count() > 0)
+        List2->setCurrentRow(0);
+    UpdateFavIcons();
     ReadSettings();
+    Check1->setChecked(Check2->isChecked());
+    if (Check1->isChecked())
+        Check1_MouseUp();
 }
 
 void Form1::closeEvent(QCloseEvent *event)
@@ -170,26 +182,6 @@ QMessageBox::StandardButton Form1::ShowMessage(const QString &text, QMessageBox:
     return QMessageBox::StandardButton(box.exec());
 }
 
-void Form1::Timer1_Timer()
-{
-    Timer1.stop();
-    const int count = m_platform.processes.CountProcesses();
-    if (count >= 0 && count != LastProcessCount) {
-        LastProcessCount = count;
-        Timer2.start();
-    }
-    Timer1.start();
-}
-
-void Form1::Timer2_Timer()
-{
-    Timer2.stop();
-    if (!isVisible() || isMinimized())
-        BuildProcessList();
-    else
-        RefreshProcessPane();
-}
-
 void Form1::ReadSettings()
 {
     // Until the stored placement is read: the window as created, centred on the screen.
@@ -205,7 +197,5 @@ bool Form1::OpenUsageCounters() { return true; }
 void Form1::CloseUsageCounters() {}
 void Form1::AddTrayIcon() {}
 void Form1::RemoveTrayIcon() {}
-void Form1::LoadFavorites() {}
-void Form1::SaveFavorites() {}
 void Form1::SaveSettings() {}
 void Form1::RememberPlacement() {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PaneLayout.h"
+#include "favorites/IconCache.h"
 #include "Platform.h"
 #include "process/Affinity.h"
 #include "process/SimpleArray.h"
@@ -9,7 +10,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
+class IconSource;
 class IconStrip;
+class QAction;
 class PaneList;
 class QCheckBox;
 class QFrame;
@@ -59,6 +64,18 @@ public:
     // One row up or down in the active pane; negative rotation scrolls down.
     void MouseWheel(int rotation);
 
+    // Favorites.
+    void ShowFavoritesCount();
+    void UpdateFavIcons();
+    // Set Now: every running process of a favorite gets the favorite's affinity.
+    void Command3_Click();
+    // The Auto Set box released under the mouse (any button): buttons and menu follow it.
+    void Check1_MouseUp();
+    // A picture for a favorite added by browsing: the executable's icon, when it has one.
+    void StoreIconAtAddTime(const QString &executablePath, const QString &key);
+    // A picture for a favorite added from the process list: the fallback picture.
+    void StoreFallbackAtAddTime(const QString &key);
+
     // Shared state of the window.
     bool StartAborted = false;
     bool LoadComplete = false;
@@ -78,6 +95,8 @@ public:
     qint32 SelectedPid = 0;
 
     AffinityControl Affinity;
+    IconCache Icons;
+    int LastProcessCount = 0;
 
     QTimer Timer1; // process watcher poll
     QTimer Timer2; // deferred refresh after the process count changed
@@ -106,6 +125,14 @@ public:
     QFrame *cpuOptions = nullptr; // CPU panel
     QPushButton *Command6 = nullptr;  // closes Picture2
     QPushButton *Command12 = nullptr; // closes cpuOptions
+    QCheckBox *Start_Up = nullptr;       // options panel
+    QCheckBox *MiniMe = nullptr;
+    QCheckBox *Check2 = nullptr;         // Auto Set at start
+    QCheckBox *SortFavByAff = nullptr;
+    QCheckBox *ConfirmRemvFav = nullptr;
+    QPushButton *Command10 = nullptr;    // Delete Settings
+    QAction *MnuSetFav = nullptr;        // "Auto Set Favorites"
+    QAction *MnuSetFavNow = nullptr;     // "Set Favorites Now"
     Pane ProcessPane;
     Pane FavoritesPane;
     PaneList *List1 = nullptr;
@@ -156,6 +183,8 @@ private:
     void LoadHidden();
     void SaveHidden();
     void PaintProcessIcons();
+    void PaintFavoriteIcons();
+    void MnuSetFav_Click();
 
     // Watcher, usage, tray, favorites, settings.
     void Timer1_Timer();
@@ -184,5 +213,6 @@ private:
     bool m_exiting = false;
     bool m_exitAfterLoad = false; // an exit asked for while start-up let events through
     bool m_ended = false;
-    int LastProcessCount = 0;
+    std::unique_ptr<IconSource> m_ownIcons;
+    IconSource *m_icons = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include "ListWidgets.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -105,8 +106,9 @@ void Form1::CreateControls()
                       Twips(120, 105, 1000, 330));
     Command13 = Button(Picture3, "Command13", QStringLiteral("CPU"), QStringLiteral("View CPU Usage/Tray Options"),
                        Twips(1215, 105, 1000, 330));
-    Check1 = Place(new WrappingCheckBox(QStringLiteral("Auto Set Affinity"), Picture3), "Check1",
-                   Twips(2640, 60, 1110, 450));
+    auto *autoSet = Place(new WrappingCheckBox(QStringLiteral("Auto Set Affinity"), Picture3), "Check1",
+                          Twips(2640, 60, 1110, 450));
+    Check1 = autoSet;
     Check1->setToolTip(QStringLiteral("Set affinity for my favorites on the fly!"));
     Command3 = Button(Picture3, "Command3", QStringLiteral("Set Now"), QStringLiteral("Set affinity for my favorites now"),
                       Twips(3780, 105, 1000, 330));
@@ -137,6 +139,37 @@ void Form1::CreateControls()
     Command6 = Button(Picture2, "Command6", QStringLiteral("X"), QStringLiteral("Close Options"), Twips(4590, 45, 315, 300));
     Command12 = Button(cpuOptions, "Command12", QStringLiteral("X"), QStringLiteral("Close Options"),
                        Twips(4590, 45, 315, 300));
+
+    // The options panel: one option a line.
+    const auto option = [this](const char *name, const QString &caption, const QString &tip, int line, bool ticked) {
+        auto *box = FitWidth(Place(new QCheckBox(caption, Picture2), name, QRect(12, 12 + 22 * line, 250, 17)));
+        box->setToolTip(tip);
+        box->setChecked(ticked);
+        return box;
+    };
+    Start_Up = option("Start_Up", QStringLiteral("Start with Windows"), QStringLiteral("Load program on boot up"), 0,
+                      false);
+    MiniMe = option("MiniMe", QStringLiteral("Minimize to Tray on Start"), QStringLiteral("Minimize to system tray on start"),
+                    1, false);
+    Check2 = option("Check2", QStringLiteral("Enable Auto Set Affinity on Start"),
+                    QStringLiteral("Enable Auto Set Affinity on Start"), 2, false);
+    SortFavByAff = option("SortFavByAff", QStringLiteral("Sort Favorites by Affinity"),
+                          QStringLiteral("Sort Favorites by Affinity"), 3, true);
+    ConfirmRemvFav = option("ConfirmRemvFav", QStringLiteral("Always Ask Before Removing Favorites"),
+                            QStringLiteral("Confirm Remove"), 4, true);
+    Command10 = Button(Picture2, "Command10", QStringLiteral("Delete Settings"), QStringLiteral("Restore Defaults / Uninstall"),
+                       QRect(12, 134, 110, 24));
+
+    // The actions of the tray menu that belong to Auto Set.
+    MnuSetFav = new QAction(QStringLiteral("Auto Set Favorites"), this);
+    MnuSetFav->setObjectName(QStringLiteral("MnuSetFav"));
+    MnuSetFav->setCheckable(true);
+    MnuSetFavNow = new QAction(QStringLiteral("Set Favorites Now"), this);
+    MnuSetFavNow->setObjectName(QStringLiteral("MnuSetFavNow"));
+    connect(MnuSetFav, &QAction::triggered, this, &Form1::MnuSetFav_Click);
+    connect(MnuSetFavNow, &QAction::triggered, this, &Form1::Command3_Click);
+    connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
+    connect(autoSet, &WrappingCheckBox::mouseUp, this, &Form1::Check1_MouseUp);
 
     connect(Command4, &QPushButton::clicked, this, [this] { ShowPanel(Picture2); });
     connect(Command13, &QPushButton::clicked, this, [this] { ShowPanel(cpuOptions); });

@@ -1,5 +1,6 @@
 #include "ListWidgets.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -89,4 +90,11 @@ void WrappingCheckBox::paintEvent(QPaintEvent *)
         focus.rect = textRect;
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
+}
+
+void WrappingCheckBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    QCheckBox::mouseReleaseEvent(event);
+    if (rect().contains(event->position().toPoint()))
+        emit mouseUp(event->button());
 }

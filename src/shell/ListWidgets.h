@@ -42,14 +42,21 @@ private:
     QImage m_image;
 };
 
-// A check box whose caption wraps onto a second line when its box is narrow.
+// A check box whose caption wraps onto a second line when its box is narrow, and that tells
+// when any mouse button is released over it (after a left click has toggled it).
 class WrappingCheckBox : public QCheckBox {
     Q_OBJECT
 public:
     using QCheckBox::QCheckBox;
 
+signals:
+    void mouseUp(Qt::MouseButton button);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    // The whole box takes the click: the caption may fill two lines.
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
 };
 
 // Text shown for a row: control characters replaced by a visible mark.

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class IconSource;
 class ProcessServices;
 
 // What the main window is given from outside: the operating system's process services and
@@ -13,4 +14,6 @@ struct Platform {
     QString executablePath;
     // Where the single-instance lock and wake-up socket live.
     QString runtimeFolder;
+    // Icons of executables; null for the desktop entries of the user's data folders.
+    IconSource *icons = nullptr;
 };

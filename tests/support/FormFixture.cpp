@@ -31,10 +31,19 @@ bool FormFixture::ProgramFileExists(const QString &name) const
     return QFile::exists(home.programFolder() + "/" + name);
 }
 
+Form1 &FormFixture::Create()
+{
+    // Without icons of the test's own, no icon at all: the user's desktop entries stay out.
+    static NoIconSource none;
+    const Platform platform{table, home.programPath(), home.runtimeFolder(), icons ? icons : &none};
+    m_form = std::make_unique<Form1>(platform);
+    return *m_form;
+}
+
 Form1 &FormFixture::Load()
 {
-    const Platform platform{table, home.programPath(), home.runtimeFolder()};
-    m_form = std::make_unique<Form1>(platform);
+    if (!m_form)
+        Create();
     m_form->Load();
     return *m_form;
 }

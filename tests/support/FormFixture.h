@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CountingIconSource.h"
 #include "FakeProcessTable.h"
 #include "ProgramRun.h"
 #include "shell/Form1.h"
@@ -20,12 +21,15 @@ public:
     QByteArray ReadProgramFile(const QString &name) const;
     bool ProgramFileExists(const QString &name) const;
 
+    // Makes the window (Initialize) without loading it.
+    Form1 &Create();
     // Makes and loads the window.
     Form1 &Load();
     Form1 &form() { return *m_form; }
 
     ProgramHome home;
     FakeProcessTable table;
+    IconSource *icons = nullptr; // set before Create() to give the window icons of the test's own
 
 private:
     std::unique_ptr<Form1> m_form;

@@ -1,0 +1,71 @@
+// The favorites list: loading, saving, its count and its order.
+#include "FavoritesStore.h"
+#include "shell/Form1.h"
+#include "shell/ListWidgets.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QItemSelection>
+#include <QSet>
+
+namespace {
+QString FavoritesFile(const QString &appFolder)
+{
+    return appFolder + QStringLiteral("MyFav.Affinity");
+}
+
+QStringList Rows(const QListWidget *list)
+{
+    QStringList rows;
+    rows.reserve(list->count());
+    for (int i = 0; i < list->count(); ++i)
+        rows.append(list->item(i)->text());
+    return rows;
+}
+} // namespace
+
+void Form1::LoadFavorites()
+{
+    List2->clear();
+    List2->addItems(LoadFavoriteLines(FavoritesFile(AppFolder)));
+}
+
+void Form1::SaveFavorites()
+{
+    SaveFavoriteLines(FavoritesFile(AppFolder), Rows(List2));
+}
+
+void Form1::ShowFavoritesCount()
+{
+    Label5->setText(QStringLiteral("Favorites (%1)").arg(List2->count()));
+    LayoutFavoritesPane();
+}
+
+void Form1::UpdateFavIcons()
+{
+    QSet<QString> selected;
+    for (const QListWidgetItem *item : List2->selectedItems())
+        selected.insert(item->text());
+    const QStringList ordered = OrderFavorites(Rows(List2), SortFavByAff->isChecked());
+
+    List2->setUpdatesEnabled(false); // refilled in one go, painted once
+    {
+        const QSignalBlocker quiet(List2);
+        List2->clear();
+        List2->addItems(ordered);
+        PaintFavoriteIcons();
+        // One selection of whole runs of rows: selecting row by row costs a merge per row.
+        QItemSelection selection;
+        for (int first = 0; first < List2->count(); ++first) {
+            if (!selected.contains(List2->item(first)->text()))
+                continue;
+            int last = first;
+            while (last + 1 < List2->count() && selected.contains(List2->item(last + 1)->text()))
+                ++last;
+            selection.select(List2->model()->index(first, 0), List2->model()->index(last, 0));
+            first = last;
+        }
+        List2->selectionModel()->select(selection, QItemSelectionModel::Select);
+    }
+    List2->setUpdatesEnabled(true);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A favorite is one line of text, at once its row in the favorites list and its line in
+// "MyFav.Affinity": a 34-column name field (the executable's file name in proper case), then
+// from column 35 the wanted affinity text.
+
+// The favorite's name: the name field without leading and trailing spaces.
+QString FavoriteName(const QString &entry);
+
+// A favorite for a name and an affinity text.
+QString FavoriteEntry(const QString &name, const QString &affinity);
+
+// The lines of the favorites file, each trimmed of spaces, empty ones skipped; nothing else is
+// examined. Empty when the file is missing or unreadable.
+QStringList LoadFavoriteLines(const QString &path);
+
+// Writes every entry as one line. False when the file could not be written; the previous
+// file then stays whole.
+bool SaveFavoriteLines(const QString &path, const QStringList &entries);
+
+// The order of the favorites list: by the whole entry without regard to case (so by name,
+// then by affinity), equal entries in their old order. By affinity: grouped by the fifteen
+// affinity texts in rising mask order, each group in that order; entries whose affinity text
+// is none of the fifteen (a file edited by hand) follow at the end, so none is lost.
+QStringList OrderFavorites(const QStringList &entries, bool byAffinity);

@@ -1,0 +1,87 @@
+// Applying the favorites: Set Now, the Auto Set mode, and the process watcher that runs Set
+// Now whenever the number of processes changes.
+#include "SetNow.h"
+#include "process/ProcessList.h"
+#include "shell/Form1.h"
+#include "shell/ListWidgets.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+
+namespace {
+bool SelectedRowIsFavorite(const QListWidget *list)
+{
+    const QList<QListWidgetItem *> selected = list->selectedItems();
+    return !selected.isEmpty() && selected.first()->text().contains(u'*');
+}
+} // namespace
+
+void Form1::Command3_Click()
+{
+    Timer1.stop();
+    QStringList favorites;
+    favorites.reserve(List2->count());
+    for (int i = 0; i < List2->count(); ++i)
+        favorites.append(List2->item(i)->text());
+    std::vector<ProcessRow> rows;
+    rows.reserve(List1->count());
+    for (int i = 0; i < List1->count(); ++i)
+        rows.push_back({List1->item(i)->text(), List1->item(i)->data(kPidRole).toInt()});
+    const std::vector<AffinityRequest> requests = MatchFavorites(favorites, rows);
+    for (const AffinityRequest &request : requests)
+        Affinity.SetAffinity(request.pid, request.affinity); // failures are not reported here
+    if (!requests.empty())
+        RefreshProcessPane();
+    Timer1.start();
+}
+
+void Form1::Check1_MouseUp()
+{
+    const bool on = Check1->isChecked();
+    Command3->setEnabled(!on);
+    MnuSetFavNow->setEnabled(!on);
+    MnuSetFav->setChecked(on);
+    const bool favoriteSelected = SelectedRowIsFavorite(List1);
+    if (on) {
+        if (favoriteSelected) {
+            Command1->setEnabled(false);
+            Command5->setEnabled(false);
+        }
+        Command3_Click();
+    } else if (favoriteSelected) {
+        Command5->setEnabled(true);
+    }
+}
+
+void Form1::MnuSetFav_Click()
+{
+    // The action has already turned its check mark over.
+    Check1->setChecked(MnuSetFav->isChecked());
+    Check1_MouseUp();
+}
+
+void Form1::Timer1_Timer()
+{
+    Timer1.stop();
+    const int count = m_platform.processes.CountProcesses();
+    if (count >= 0 && count != LastProcessCount) {
+        LastProcessCount = count;
+        // A refresh already pending keeps its time, so a steady churn of processes cannot
+        // put it off for ever.
+        if (!Timer2.isActive())
+            Timer2.start();
+    }
+    Timer1.start();
+}
+
+void Form1::Timer2_Timer()
+{
+    Timer2.stop();
+    if (!isVisible() || isMinimized())
+        BuildProcessList(); // no icons and no layout for a window nobody sees
+    else
+        RefreshProcessPane();
+    if (Check1->isChecked())
+        Command3_Click();
+}

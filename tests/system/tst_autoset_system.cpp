@@ -1,0 +1,83 @@
+// Auto Set on real processes: a favorite's executable that starts gets the favorite's
+// affinity on every thread, by the watcher alone. Prints how long that took over 20 starts.
+#include "ChildProcess.h"
+#include "CountingIconSource.h"
+#include "ProgramRun.h"
+#include "favorites/FavoritesStore.h"
+#include "process/Affinity.h"
+#include "process/LinuxProcessServices.h"
+#include "shell/Form1.h"
+#include "shell/ListWidgets.h"
+
+#include <QCheckBox>
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+bool RowOfPidExists(const Form1 &form, qint32 pid)
+{
+    for (int i = 0; i < form.List1->count(); ++i)
+        if (form.List1->item(i)->data(Qt::UserRole).toInt() == pid)
+            return true;
+    return false;
+}
+} // namespace
+
+class TestAutoSetSystem : public QObject {
+    Q_OBJECT
+private slots:
+    void favoriteGetsItsAffinityWhenItStarts()
+    {
+        ProgramHome home;
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.configFolder());
+        const quint32 allowed = AllowedMask() & 0xF;
+        const quint32 wanted = 1u << (31 - qCountLeadingZeroBits(allowed)); // the highest allowed CPU
+        QVERIFY(wanted != allowed); // the test needs a mask other than the one children start with
+        QFile favorites(home.programFolder() + "/MyFav.Affinity");
+        QVERIFY(favorites.open(QIODevice::WriteOnly));
+        favorites.write((FavoriteEntry("Corvane-auto-probe", AffinityTexts[wanted]) + "\r\n").toUtf8());
+        favorites.close();
+        QTemporaryDir folder;
+        const QString program = CopyTestChild(folder.path(), "corvane-auto-probe");
+
+        LinuxProcessServices services;
+        NoIconSource icons;
+        Form1 form(Platform{services, home.programPath(), home.runtimeFolder(), &icons});
+        form.Check2->setChecked(true); // Auto Set at start
+        form.Load();
+        QVERIFY(form.Check1->isChecked());
+        QVERIFY(WaitFor([&] { return form.List1->count() > 0; }));
+
+        std::vector<qint64> times;
+        for (int start = 0; start < 20; ++start) {
+            QElapsedTimer clock;
+            clock.start();
+            ChildProcess child(program, {"--threads", "4"});
+            QVERIFY(child.started());
+            const bool applied = WaitFor(
+                [&] {
+                    const std::vector<int> threads = ThreadIds(child.pid());
+                    return threads.size() == 5 && std::all_of(threads.begin(), threads.end(), [&](int tid) {
+                               return ThreadMask(tid) == wanted;
+                           });
+                },
+                5000);
+            QVERIFY2(applied, qPrintable(QStringLiteral("start %1: affinity not applied within 5 s").arg(start)));
+            times.push_back(clock.elapsed());
+            // The watcher compares only the number of processes: a child that ends while
+            // the next one starts would leave the count as it was. Let the end be seen first.
+            const qint32 pid = child.pid();
+            child.stop();
+            QVERIFY(WaitFor([&] { return !RowOfPidExists(form, pid); }));
+        }
+        std::sort(times.begin(), times.end());
+        qInfo("start to applied over %zu starts: median %lld ms, maximum %lld ms (by design under 850 ms plus the "
+              "refresh)",
+              times.size(), times[times.size() / 2], times.back());
+        form.RealExit();
+    }
+};
+
+QTEST_MAIN(TestAutoSetSystem)
+#include "tst_autoset_system.moc"

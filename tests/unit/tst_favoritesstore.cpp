@@ -1,0 +1,209 @@
+#include "favorites/FavoritesStore.h"
+#include "favorites/SetNow.h"
+#include "process/ProcessEntry.h"
+
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+QString Fav(const QString &name, const QString &affinity)
+{
+    return FavoriteEntry(name, affinity);
+}
+
+void WriteFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+class TestFavoritesStore : public QObject {
+    Q_OBJECT
+private slots:
+    void loading_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("entries");
+        const QString notepad = Fav("Notepad.exe", "02");
+        const QString name40 = QString(40, 'x') + "0";
+        QTest::newRow("one entry") << (notepad.toUtf8() + "\r\n") << QStringList{notepad};
+        QTest::newRow("empty lines and lines of spaces")
+            << ("\r\n" + notepad.toUtf8() + "\r\n     \r\n\r\n") << QStringList{notepad};
+        QTest::newRow("trailing spaces removed") << (notepad.toUtf8() + "   \r\n") << QStringList{notepad};
+        QTest::newRow("leading spaces removed")
+            << ("  " + notepad.toUtf8() + "\r\n") << QStringList{notepad};
+        QTest::newRow("a 40-character name") << (name40.toUtf8() + "\r\n") << QStringList{name40};
+        QTest::newRow("CR alone and LF alone end lines")
+            << QByteArray("a.exe" + QByteArray(29, ' ') + "0\rb.exe" + QByteArray(29, ' ') + "1\n")
+            << QStringList{Fav("a.exe", "0"), Fav("b.exe", "1")};
+        QTest::newRow("no end of line after the last") << notepad.toUtf8() << QStringList{notepad};
+        QTest::newRow("tab stays") << QByteArray("\ta.exe\r\n") << QStringList{"\ta.exe"};
+        QTest::newRow("empty file") << QByteArray() << QStringList{};
+    }
+    void loading()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, entries);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("MyFav.Affinity");
+        WriteFile(path, content);
+        QCOMPARE(LoadFavoriteLines(path), entries);
+    }
+
+    void leadingSpacesGiveAWrongAffinity()
+    {
+        // Indented by hand with the affinity still at column 35: the line moves left when its
+        // spaces go, and the digits fall into the name field.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("MyFav.Affinity");
+        WriteFile(path, ("  " + QString("Notepad.exe").leftJustified(32) + "02\r\n").toUtf8());
+        const QStringList entries = LoadFavoriteLines(path);
+        QCOMPARE(EntryAffinity(entries.first()), QString());
+        QCOMPARE(FavoriteName(entries.first()), "Notepad.exe" + QString(21, ' ') + "02");
+    }
+
+    void missingFile()
+    {
+        QCOMPARE(LoadFavoriteLines("/nonexistent/MyFav.Affinity"), QStringList{});
+    }
+
+    void savingWritesCrLfAfterEveryLine()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("MyFav.Affinity");
+        const QStringList entries{Fav("B.exe", "0"), Fav("Gr\u00fc\u00df.exe", "13")};
+        QVERIFY(SaveFavoriteLines(path, entries));
+        QCOMPARE(ReadFile(path), (entries[0] + "\r\n" + entries[1] + "\r\n").toUtf8());
+        QCOMPARE(LoadFavoriteLines(path), entries);
+    }
+
+    void bytesThatAreNotUtf8SurviveARoundTrip()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("MyFav.Affinity");
+        const QByteArray line = "Caf\xe9.exe" + QByteArray(26, ' ') + "01";
+        WriteFile(path, line + "\r\n");
+        QVERIFY(SaveFavoriteLines(path, LoadFavoriteLines(path)));
+        QCOMPARE(ReadFile(path), line + "\r\n");
+    }
+
+    void aSaveCutShortLeavesThePreviousFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("MyFav.Affinity");
+        const QByteArray previous = Fav("Old.exe", "0").toUtf8() + "\r\n";
+        WriteFile(path, previous);
+        QStringList many;
+        for (int i = 0; i < 200; ++i)
+            many << Fav(QStringLiteral("New%1.exe").arg(i), "01");
+        // A child process may write no more than 1000 bytes to any file: the save fails
+        // partway through, as on a full disk.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{1000, 1000};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::_exit(SaveFavoriteLines(path, many) ? 0 : 3);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 3); // the save said it failed
+        QCOMPARE(ReadFile(path), previous);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"MyFav.Affinity"}); // no leftovers
+    }
+
+    void ordering_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<bool>("byAffinity");
+        QTest::addColumn<QStringList>("ordered");
+        const QString zeta = Fav("Zeta.exe", "0"), beta = Fav("Beta.exe", "01"), alpha = Fav("Alpha.exe", "3");
+        QTest::newRow("by affinity") << QStringList{alpha, beta, zeta} << true << QStringList{zeta, beta, alpha};
+        QTest::newRow("by name") << QStringList{zeta, beta, alpha} << false << QStringList{alpha, beta, zeta};
+        const QString lower = Fav("alpine.exe", "0");
+        QTest::newRow("lower case sorts among the others")
+            << QStringList{zeta, lower, beta} << false << QStringList{lower, beta, zeta};
+        const QString same1 = Fav("Same.exe", "1"), same0 = Fav("Same.exe", "0");
+        QTest::newRow("one name, by affinity text") << QStringList{same1, same0} << false << QStringList{same0, same1};
+        QTest::newRow("equal entries both stay") << QStringList{beta, zeta, beta} << true
+                                                 << QStringList{zeta, beta, beta};
+        const QString odd = Fav("Odd.exe", "9"), empty = Fav("Empty.exe", "").trimmed();
+        QTest::newRow("odd affinity texts are kept, last")
+            << QStringList{odd, zeta, empty} << true << QStringList{zeta, empty, odd};
+        QTest::newRow("affinity groups in mask order")
+            << QStringList{Fav("a", "0123"), Fav("b", "3"), Fav("c", "12"), Fav("d", "0")} << true
+            << QStringList{Fav("d", "0"), Fav("c", "12"), Fav("b", "3"), Fav("a", "0123")};
+        QTest::newRow("empty list") << QStringList{} << true << QStringList{};
+    }
+    void ordering()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(bool, byAffinity);
+        QTEST(OrderFavorites(entries, byAffinity), "ordered");
+    }
+
+    void setNowMatching_data()
+    {
+        QTest::addColumn<QStringList>("favorites");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("requests"); // "pid:affinity"
+        const auto row = [](const QString &name, bool favorite, bool hidden, const QString &affinity) {
+            return ProcessEntry(NameField(name), favorite, hidden, affinity);
+        };
+        QTest::newRow("different text is set") << QStringList{Fav("Game.exe", "01")}
+                                               << QStringList{row("Game.exe", true, false, "0123")}
+                                               << QStringList{"1:01"};
+        QTest::newRow("equal text makes no call") << QStringList{Fav("Game.exe", "01")}
+                                                  << QStringList{row("Game.exe", true, false, "01")} << QStringList{};
+        QTest::newRow("every process of the name")
+            << QStringList{Fav("Game.exe", "1")}
+            << QStringList{row("Game.exe", true, false, "0"), row("Other.exe", false, false, "0"),
+                           row("Game.exe", true, false, "1"), row("Game.exe", true, false, "01")}
+            << QStringList{"1:1", "4:1"};
+        QTest::newRow("two favorites of one name, in list order")
+            << QStringList{Fav("Game.exe", "0"), Fav("Game.exe", "1")}
+            << QStringList{row("Game.exe", true, false, "0123")} << QStringList{"1:0", "1:1"};
+        QTest::newRow("names compare with case") << QStringList{Fav("game.exe", "0")}
+                                                 << QStringList{row("Game.exe", true, false, "0123")} << QStringList{};
+        const QString name34 = QString(34, 'n');
+        QTest::newRow("a 34-column name never matches") << QStringList{Fav(name34, "0")}
+                                                        << QStringList{row(name34, true, false, "01")}
+                                                        << QStringList{};
+        QTest::newRow("a hidden row never matches") << QStringList{Fav("Game.exe", "0")}
+                                                    << QStringList{row("Game.exe", true, true, "01")} << QStringList{};
+        QTest::newRow("no favorites") << QStringList{} << QStringList{row("Game.exe", false, false, "01")}
+                                      << QStringList{};
+        QTest::newRow("no processes") << QStringList{Fav("Game.exe", "0")} << QStringList{} << QStringList{};
+        QTest::newRow("odd text is passed on as it is") << QStringList{Fav("Game.exe", "x9")}
+                                                        << QStringList{row("Game.exe", true, false, "01")}
+                                                        << QStringList{"1:x9"};
+    }
+    void setNowMatching()
+    {
+        QFETCH(QStringList, favorites);
+        QFETCH(QStringList, rows);
+        std::vector<ProcessRow> processRows;
+        for (int i = 0; i < rows.size(); ++i)
+            processRows.push_back({rows[i], i + 1});
+        QStringList requests;
+        for (const AffinityRequest &request : MatchFavorites(favorites, processRows))
+            requests << QStringLiteral("%1:%2").arg(request.pid).arg(request.affinity);
+        QTEST(requests, "requests");
+    }
+};
+
+QTEST_APPLESS_MAIN(TestFavoritesStore)
+#include "tst_favoritesstore.moc"
