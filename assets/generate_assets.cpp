@@ -37,6 +37,122 @@ QImage FallbackPicture()
     return picture;
 }
 
+const QColor kMagenta(255, 0, 255);
+const QColor kSourceRed(255, 0, 0);
+
+// Seven-segment strokes, two pixels wide, in a figure of the given width, rows 2 to 29.
+void DrawSegments(QPainter &painter, int left, int width, const char *segments)
+{
+    const int right = left + width - 2;
+    for (const char *s = segments; *s; ++s) {
+        switch (*s) {
+        case 'a': painter.fillRect(left, 2, width, 2, Qt::black); break;   // top
+        case 'b': painter.fillRect(right, 2, 2, 15, Qt::black); break;     // upper right
+        case 'c': painter.fillRect(right, 15, 2, 15, Qt::black); break;    // lower right
+        case 'd': painter.fillRect(left, 28, width, 2, Qt::black); break;  // bottom
+        case 'e': painter.fillRect(left, 15, 2, 15, Qt::black); break;     // lower left
+        case 'f': painter.fillRect(left, 2, 2, 15, Qt::black); break;      // upper left
+        case 'g': painter.fillRect(left, 15, width, 2, Qt::black); break;  // middle
+        }
+    }
+}
+
+// 192 x 32, magenta: the digits 0 to 9 in black in 16-pixel cells (columns 0-13 of each
+// cell, rows 2-29; "1" a single bar in columns 6-7), and "100" in the cell at x = 158.
+QImage DigitStrip()
+{
+    static const char *const kDigits[10] = {"abcdef", "", "abged", "abgcd", "fgbc", "afgcd", "afgedc", "abc",
+                                            "abcdefg", "abcdfg"};
+    QImage strip(192, 32, QImage::Format_RGB32);
+    strip.fill(kMagenta);
+    QPainter painter(&strip);
+    for (int digit = 0; digit < 10; ++digit) {
+        const int cell = 16 * digit;
+        if (digit == 1)
+            painter.fillRect(cell + 6, 2, 2, 28, Qt::black);
+        else
+            DrawSegments(painter, cell, 14, kDigits[digit]);
+    }
+    painter.fillRect(160, 2, 2, 28, Qt::black);
+    DrawSegments(painter, 164, 12, "abcdef");
+    DrawSegments(painter, 178, 12, "abcdef");
+    return strip;
+}
+
+// 32 x 32: a black frame, two pixels at the top, left and right, one at the bottom; the inside
+// (columns 2-29, rows 2-30) in the source red that the tray colour replaces.
+QImage GaugeTemplate()
+{
+    QImage gauge(32, 32, QImage::Format_RGB32);
+    gauge.fill(Qt::black);
+    QPainter(&gauge).fillRect(2, 2, 28, 29, kSourceRed);
+    return gauge;
+}
+
+// 69 x 61 on black: four columns of LED segments, 17 pixels wide at x = 0, 18, 35 and 52;
+// each segment two rows high with a dark row between.
+QImage LedColumns(QColor led)
+{
+    QImage columns(69, 61, QImage::Format_RGB32);
+    columns.fill(Qt::black);
+    QPainter painter(&columns);
+    for (const int x : {0, 18, 35, 52}) {
+        for (int y = 60; y >= 0; y -= 3)
+            painter.fillRect(x + 1, qMax(0, y - 1), 15, y == 0 ? 1 : 2, led);
+    }
+    return columns;
+}
+
+// 51 x 8: the average bar, from green through yellow to red, in one-pixel segments.
+QImage MeterBar()
+{
+    QImage bar(51, 8, QImage::Format_RGB32);
+    bar.fill(Qt::black);
+    QPainter painter(&bar);
+    for (int x = 0; x < 51; x += 2) {
+        const double t = x / 50.0;
+        const QColor color = t < 0.5 ? QColor(int(510 * t), 220, 0) : QColor(255, int(220 * (2 - 2 * t)), 0);
+        painter.fillRect(x, 1, 1, 6, color);
+    }
+    return bar;
+}
+
+// 51 x 8: the empty bar, grey.
+QImage EmptyMeterBar()
+{
+    QImage bar(51, 8, QImage::Format_RGB32);
+    bar.fill(Qt::black);
+    QPainter painter(&bar);
+    for (int x = 0; x < 51; x += 2)
+        painter.fillRect(x, 1, 1, 6, Grey(80));
+    return bar;
+}
+
+// The program's icon: a processor with four cores, two of them lit.
+QImage ProgramIcon(int size)
+{
+    QImage icon(size, size, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 64.0, size / 64.0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Grey(150));
+    for (int i = 0; i < 6; ++i) {
+        const int at = 11 + i * 8;
+        painter.drawRect(at, 2, 3, 8);
+        painter.drawRect(at, 54, 3, 8);
+        painter.drawRect(2, at, 8, 3);
+        painter.drawRect(54, at, 8, 3);
+    }
+    painter.setBrush(QColor(40, 44, 52));
+    painter.drawRoundedRect(QRectF(8, 8, 48, 48), 5, 5);
+    const QColor cores[4] = {QColor(0, 220, 60), QColor(80, 90, 100), QColor(80, 90, 100), QColor(0, 220, 60)};
+    for (int core = 0; core < 4; ++core)
+        painter.fillRect(QRectF(15 + (core % 2) * 18, 15 + (core / 2) * 18, 16, 16), cores[core]);
+    return icon;
+}
+
 bool Save(const QImage &image, const QString &path)
 {
     const bool saved = image.save(path);
@@ -51,5 +167,12 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
     bool ok = Save(FallbackPicture(), folder.filePath("fallback.bmp"));
+    ok &= Save(DigitStrip(), folder.filePath("digits.png"));
+    ok &= Save(GaugeTemplate(), folder.filePath("gauge.png"));
+    ok &= Save(LedColumns(QColor(0, 255, 0)), folder.filePath("led_lit.png"));
+    ok &= Save(LedColumns(QColor(0, 80, 0)), folder.filePath("led_unlit.png"));
+    ok &= Save(MeterBar(), folder.filePath("meter_bar.png"));
+    ok &= Save(EmptyMeterBar(), folder.filePath("meter_empty.png"));
+    ok &= Save(ProgramIcon(64), folder.filePath("corvane.png"));
     return ok ? 0 : 1;
 }

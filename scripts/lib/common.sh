@@ -1,7 +1,11 @@
 # Shared by scripts/run and scripts/test.
 
-# The Debian packages the program needs to build and run.
-BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libcap-dev fonts-liberation)
+# The Debian packages the program needs to build and run (libqt6svg6: programs whose icon is an SVG).
+BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libqt6svg6 libcap-dev fonts-liberation)
+
+# What the tests need besides: an X server, a window manager and a tray host for the tests
+# on a real desktop, xdotool to click there, mpstat to compare CPU usage with.
+TEST_PACKAGES=(xvfb openbox trayer xdotool x11-utils sysstat desktop-file-utils)
 
 # ensure_packages PACKAGE...: installs the packages that are missing, as root or through sudo.
 ensure_packages() {

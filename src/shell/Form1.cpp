@@ -17,7 +17,7 @@
 #include <cmath>
 
 Form1::Form1(const Platform &platform, QWidget *parent)
-    : QWidget(parent), Affinity(platform.processes), m_platform(platform)
+    : QWidget(parent), Affinity(platform.processes), Usage(platform.procStatPath), m_platform(platform)
 {
     if (!m_platform.icons)
         m_ownIcons = std::make_unique<DesktopEntryIcons>();
@@ -26,6 +26,7 @@ Form1::Form1(const Platform &platform, QWidget *parent)
     EnableProcessPrivileges();
 
     setWindowTitle(QStringLiteral("Corvane"));
+    setWindowIcon(QIcon(QStringLiteral(":/assets/corvane.png")));
     CreateControls();
     Timer1.setInterval(333);
     Timer2.setInterval(500);
@@ -54,6 +55,7 @@ void Form1::Load()
         return;
     AddTrayIcon();
     Timer1_Timer();
+    SampleStart = QDateTime::currentDateTime();
     SampleTick();
     ResetAverages();
     HookWindow();
@@ -95,8 +97,6 @@ void Form1::InitializeMainWindow()
         Unload();
         return;
     }
-    for (int cpu = 0; cpu <= MaxCpu; ++cpu)
-        Check11[cpu]->setEnabled(true);
     SetUpPanes();
     AppFolder = ResolveAppFolder(m_platform.executablePath);
     QDir().mkpath(AppFolder + QStringLiteral("cache")); // a failure leaves the cache empty
@@ -191,11 +191,5 @@ void Form1::ReadSettings()
     SavedLeft = int(std::nearbyint((screenRect.width() * 15.0 - 10755) / 2));
 }
 
-void Form1::SampleTick() {}
-void Form1::ResetAverages() {}
-bool Form1::OpenUsageCounters() { return true; }
-void Form1::CloseUsageCounters() {}
-void Form1::AddTrayIcon() {}
-void Form1::RemoveTrayIcon() {}
 void Form1::SaveSettings() {}
 void Form1::RememberPlacement() {}

@@ -2,10 +2,15 @@
 
 #include "PaneLayout.h"
 #include "favorites/IconCache.h"
+#include "monitor/TrayPicture.h"
+#include "monitor/UsageSampler.h"
 #include "Platform.h"
 #include "process/Affinity.h"
 #include "process/SimpleArray.h"
 
+#include <QDateTime>
+#include <QHash>
+#include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -14,7 +19,10 @@
 
 class IconSource;
 class IconStrip;
+class PictureBox;
 class QAction;
+class QMenu;
+class QSystemTrayIcon;
 class PaneList;
 class QCheckBox;
 class QFrame;
@@ -76,6 +84,12 @@ public:
     // A picture for a favorite added from the process list: the fallback picture.
     void StoreFallbackAtAddTime(const QString &key);
 
+    // CPU usage and the tray.
+    void SampleTick();
+    void ResetAverages();
+    void UpdateTrayIcon(double total);
+    void ApplyTrayColor(int index);
+
     // Shared state of the window.
     bool StartAborted = false;
     bool LoadComplete = false;
@@ -97,6 +111,13 @@ public:
     AffinityControl Affinity;
     IconCache Icons;
     int LastProcessCount = 0;
+    UsageSampler Usage;
+    double CpuUsageNow[4] = {};
+    double CpuUsageSum[4] = {};
+    double SampleCount = 0;
+    QDateTime SampleStart;
+    int TrayColorIndex = 5; // the colour sample's tag
+    QSystemTrayIcon *TrayIcon = nullptr;
 
     QTimer Timer1; // process watcher poll
     QTimer Timer2; // deferred refresh after the process count changed
@@ -133,6 +154,24 @@ public:
     QPushButton *Command10 = nullptr;    // Delete Settings
     QAction *MnuSetFav = nullptr;        // "Auto Set Favorites"
     QAction *MnuSetFavNow = nullptr;     // "Set Favorites Now"
+    QAction *mnuExit = nullptr;          // "Exit Corvane"
+    QMenu *mnuFile = nullptr;            // the tray menu
+    QMenu *mnuTrayIconColor = nullptr;   // the colour menu
+    QAction *ColurPik[8] = {};
+    // CPU panel.
+    PictureBox *VertGraph = nullptr;
+    PictureBox *Meter[4] = {};
+    QLabel *AvgUse[4] = {};
+    QLabel *LblCore2 = nullptr;
+    QLabel *LblCore3 = nullptr;
+    QLabel *LblCore2A = nullptr;
+    QLabel *LblCore3A = nullptr;
+    QLabel *CPUTTL = nullptr;
+    QLabel *LblElapsed = nullptr;
+    QPushButton *Command11 = nullptr; // Reset
+    QFrame *ShowTrayColr = nullptr;   // the tray colour sample
+    QPushButton *Command14 = nullptr; // Color
+    QCheckBox *TrayAsNum = nullptr;
     Pane ProcessPane;
     Pane FavoritesPane;
     PaneList *List1 = nullptr;
@@ -187,10 +226,10 @@ private:
     void MnuSetFav_Click();
 
     // Watcher, usage, tray, favorites, settings.
+    void CreateCpuPanel();
+    void CreateTrayControls();
     void Timer1_Timer();
     void Timer2_Timer();
-    void SampleTick();
-    void ResetAverages();
     bool OpenUsageCounters();
     void CloseUsageCounters();
     void AddTrayIcon();
@@ -215,4 +254,7 @@ private:
     bool m_ended = false;
     std::unique_ptr<IconSource> m_ownIcons;
     IconSource *m_icons = nullptr;
+    TrayPictures m_trayPictures;
+    QHash<QString, QIcon> m_trayIcons; // the tray's pictures in this colour, by what they show
+    QString m_lastTrayKey;              // what the tray host shows
 };

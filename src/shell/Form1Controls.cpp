@@ -160,13 +160,14 @@ void Form1::CreateControls()
     Command10 = Button(Picture2, "Command10", QStringLiteral("Delete Settings"), QStringLiteral("Restore Defaults / Uninstall"),
                        QRect(12, 134, 110, 24));
 
-    // The actions of the tray menu that belong to Auto Set.
+    CreateCpuPanel();
     MnuSetFav = new QAction(QStringLiteral("Auto Set Favorites"), this);
     MnuSetFav->setObjectName(QStringLiteral("MnuSetFav"));
     MnuSetFav->setCheckable(true);
     MnuSetFavNow = new QAction(QStringLiteral("Set Favorites Now"), this);
     MnuSetFavNow->setObjectName(QStringLiteral("MnuSetFavNow"));
     connect(MnuSetFav, &QAction::triggered, this, &Form1::MnuSetFav_Click);
+    CreateTrayControls();
     connect(MnuSetFavNow, &QAction::triggered, this, &Form1::Command3_Click);
     connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
     connect(autoSet, &WrappingCheckBox::mouseUp, this, &Form1::Check1_MouseUp);

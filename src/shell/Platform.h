@@ -16,4 +16,6 @@ struct Platform {
     QString runtimeFolder;
     // Icons of executables; null for the desktop entries of the user's data folders.
     IconSource *icons = nullptr;
+    // The per-CPU time counters.
+    QString procStatPath = QStringLiteral("/proc/stat");
 };

@@ -30,6 +30,7 @@ public:
     ProgramHome home;
     FakeProcessTable table;
     IconSource *icons = nullptr; // set before Create() to give the window icons of the test's own
+    QString procStatPath = QStringLiteral("/proc/stat"); // set before Create() for CPU counters of the test's own
 
 private:
     std::unique_ptr<Form1> m_form;

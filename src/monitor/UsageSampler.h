@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <array>
+#include <map>
+
+// CPU usage from /proc/stat: the share of time each CPU was busy between two collections.
+
+// The counters of one "cpuN" line, in clock ticks: all time, and the part spent idle
+// (idle and iowait; guest time is already counted in user time).
+struct CpuTimes {
+    quint64 total = 0;
+    quint64 idle = 0;
+};
+
+// The per-CPU lines of /proc/stat by CPU number; the summary line "cpu" and malformed lines
+// are left out. Offline CPUs have no line, so numbers may have gaps.
+std::map<int, CpuTimes> ParseProcStat(QByteArrayView content);
+
+// Busy percentage between two readings of one CPU, 0 to 100; 0 when no time passed or a
+// counter went backwards (a CPU brought back online starts again from 0).
+double BusyPercent(const CpuTimes &before, const CpuTimes &after);
+
+// Samples CPUs 0 to 3 at most.
+class UsageSampler {
+public:
+    enum class OpenResult { Ok, Unreadable, NoCpuLines };
+
+    explicit UsageSampler(QString statPath = QStringLiteral("/proc/stat"));
+
+    // Checks the source: it must be readable and list at least one of CPUs 0 to maxCpu.
+    OpenResult Open(int maxCpu);
+
+    // One collection: the busy percentage of CPUs 0 to maxCpu since the previous collection;
+    // 0 for the first collection, for a CPU without a line, and for CPUs above maxCpu.
+    std::array<double, 4> Collect();
+
+    // Forgets the previous collection (the next one counts as the first).
+    void Close();
+
+private:
+    QString m_path;
+    int m_maxCpu = 0;
+    std::map<int, CpuTimes> m_previous;
+    bool m_collected = false;
+};

@@ -1,0 +1,94 @@
+#include "XSession.h"
+
+#include <QDeadlineTimer>
+#include <QProcessEnvironment>
+#include <QThread>
+
+XSession::XSession() : XSession(Options{}) {}
+
+XSession::XSession(const Options &options)
+{
+    if (!StartServer(options.screen))
+        return;
+    if (options.windowManager)
+        StartClient(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (options.trayHost)
+        StartClient(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                                              QStringLiteral("right"), QStringLiteral("--widthtype"),
+                                              QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("32"),
+                                              QStringLiteral("--SetDockType"), QStringLiteral("true"),
+                                              QStringLiteral("--transparent"), QStringLiteral("false"),
+                                              QStringLiteral("--tint"), QStringLiteral("0xcccccc")});
+}
+
+XSession::~XSession()
+{
+    for (auto it = m_clients.rbegin(); it != m_clients.rend(); ++it) {
+        (*it)->terminate();
+        if (!(*it)->waitForFinished(3000))
+            (*it)->kill();
+        (*it)->waitForFinished(3000);
+    }
+    if (m_server) {
+        m_server->terminate();
+        if (!m_server->waitForFinished(5000))
+            m_server->kill();
+        m_server->waitForFinished(3000);
+    }
+}
+
+bool XSession::StartServer(const QString &screen)
+{
+    // Xvfb picks a free display itself and writes its number to the given descriptor.
+    m_server = std::make_unique<QProcess>();
+    m_server->setProcessChannelMode(QProcess::SeparateChannels);
+    m_server->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                             QStringLiteral("0"), screen, QStringLiteral("-nolisten"),
+                                             QStringLiteral("tcp")});
+    if (!m_server->waitForStarted(5000)) {
+        m_error = QStringLiteral("Xvfb did not start (is the xvfb package installed?)");
+        return false;
+    }
+    const QDeadlineTimer deadline(10000);
+    QByteArray output;
+    while (!output.contains('\n') && !deadline.hasExpired()) {
+        m_server->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+        output += m_server->readAllStandardOutput();
+    }
+    const QByteArray number = output.trimmed();
+    if (number.isEmpty()) {
+        m_error = QStringLiteral("Xvfb gave no display number: ") + QString::fromLocal8Bit(m_server->readAllStandardError());
+        return false;
+    }
+    m_display = QStringLiteral(":") + QString::fromLatin1(number);
+    return true;
+}
+
+void XSession::StartClient(const QString &program, const QStringList &arguments)
+{
+    auto client = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    client->setProcessEnvironment(env);
+    client->setStandardOutputFile(QProcess::nullDevice());
+    client->setStandardErrorFile(QProcess::nullDevice());
+    client->start(program, arguments);
+    if (!client->waitForStarted(5000)) {
+        m_error = program + QStringLiteral(" did not start (is its package installed?)");
+        m_display.clear();
+        return;
+    }
+    m_clients.push_back(std::move(client));
+}
+
+QByteArray XSession::Run(const QString &program, const QStringList &arguments, int deadlineMs) const
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    if (!process.waitForFinished(deadlineMs))
+        return {};
+    return process.readAllStandardOutput();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// A desktop session of real programs for tests that need one: an X server (Xvfb) on a free
+// display, and optionally a window manager (openbox) and a tray host (trayer). Everything is
+// stopped when the session ends.
+class XSession {
+public:
+    struct Options {
+        bool windowManager = true;
+        bool trayHost = true;
+        QString screen = QStringLiteral("1280x800x24");
+    };
+    XSession();
+    explicit XSession(const Options &options);
+    ~XSession();
+    XSession(const XSession &) = delete;
+    XSession &operator=(const XSession &) = delete;
+
+    bool isValid() const { return !m_display.isEmpty(); }
+    // What went wrong when the session could not start.
+    const QString &error() const { return m_error; }
+    // ":N"
+    const QString &display() const { return m_display; }
+
+    // Runs a command in the session and returns its standard output (empty on failure).
+    QByteArray Run(const QString &program, const QStringList &arguments, int deadlineMs = 10000) const;
+
+private:
+    bool StartServer(const QString &screen);
+    void StartClient(const QString &program, const QStringList &arguments);
+
+    QString m_display;
+    QString m_error;
+    std::unique_ptr<QProcess> m_server;
+    std::vector<std::unique_ptr<QProcess>> m_clients;
+};
