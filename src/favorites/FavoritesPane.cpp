@@ -46,6 +46,7 @@ void Form1::UpdateFavIcons()
     QSet<QString> selected;
     for (const QListWidgetItem *item : List2->selectedItems())
         selected.insert(item->text());
+    const QString caret = List2->currentItem() ? List2->currentItem()->text() : QString();
     const QStringList ordered = OrderFavorites(Rows(List2), SortFavByAff->isChecked());
 
     List2->setUpdatesEnabled(false); // refilled in one go, painted once
@@ -66,6 +67,10 @@ void Form1::UpdateFavIcons()
             first = last;
         }
         List2->selectionModel()->select(selection, QItemSelectionModel::Select);
+        // The caret row stays on its entry too, so a right-click still finds it.
+        const QList<QListWidgetItem *> caretItems = List2->findItems(caret, Qt::MatchExactly);
+        if (!caret.isEmpty() && !caretItems.isEmpty())
+            List2->setCurrentItem(caretItems.first(), QItemSelectionModel::NoUpdate);
     }
     List2->setUpdatesEnabled(true);
 }

@@ -12,11 +12,14 @@
 #include <QHash>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
+class Form2;
 class IconSource;
 class IconStrip;
 class PictureBox;
@@ -79,6 +82,15 @@ public:
     void Command3_Click();
     // The Auto Set box released under the mouse (any button): buttons and menu follow it.
     void Check1_MouseUp();
+    // Editing the favorites: "Add to Fav", "Add" (browsing), "Remove".
+    void Command1_Click();
+    void Command9_Click();
+    void Command2_Click();
+    // Where "Add" takes its files from: the file dialog unless a test hands paths over.
+    std::function<QStringList()> AddFavoriteDialog;
+    // The affinity picker while it is open.
+    QPointer<Form2> Picker;
+
     // A picture for a favorite added by browsing: the executable's icon, when it has one.
     void StoreIconAtAddTime(const QString &executablePath, const QString &key);
     // A picture for a favorite added from the process list: the fallback picture.
@@ -224,6 +236,8 @@ private:
     void PaintProcessIcons();
     void PaintFavoriteIcons();
     void MnuSetFav_Click();
+    void List2_MouseUp(Qt::MouseButton button, const QPoint &at);
+    QStringList BrowseForExecutables();
 
     // Watcher, usage, tray, favorites, settings.
     void CreateCpuPanel();

@@ -153,8 +153,13 @@ void Form1::CreateControls()
                     1, false);
     Check2 = option("Check2", QStringLiteral("Enable Auto Set Affinity on Start"),
                     QStringLiteral("Enable Auto Set Affinity on Start"), 2, false);
-    SortFavByAff = option("SortFavByAff", QStringLiteral("Sort Favorites by Affinity"),
-                          QStringLiteral("Sort Favorites by Affinity"), 3, true);
+    auto *sortByAffinity = FitWidth(Place(new WrappingCheckBox(QStringLiteral("Sort Favorites by Affinity"), Picture2),
+                                          "SortFavByAff", QRect(12, 12 + 22 * 3, 250, 17)));
+    sortByAffinity->setToolTip(QStringLiteral("Sort Favorites by Affinity"));
+    sortByAffinity->setChecked(true);
+    SortFavByAff = sortByAffinity;
+    // The option reorders the list when released under the mouse; the keyboard only ticks it.
+    connect(sortByAffinity, &WrappingCheckBox::mouseUp, this, &Form1::UpdateFavIcons);
     ConfirmRemvFav = option("ConfirmRemvFav", QStringLiteral("Always Ask Before Removing Favorites"),
                             QStringLiteral("Confirm Remove"), 4, true);
     Command10 = Button(Picture2, "Command10", QStringLiteral("Delete Settings"), QStringLiteral("Restore Defaults / Uninstall"),
@@ -177,6 +182,9 @@ void Form1::CreateControls()
     connect(Command6, &QPushButton::clicked, Picture2, &QWidget::hide);
     connect(Command12, &QPushButton::clicked, cpuOptions, &QWidget::hide);
     connect(Command5, &QPushButton::clicked, this, &Form1::Command5_Click);
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(Command9, &QPushButton::clicked, this, &Form1::Command9_Click);
+    connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
     connect(Command7, &QPushButton::clicked, this, &Form1::Command7_Click);
     connect(Command8, &QPushButton::clicked, this, &Form1::Command8_Click);
     connect(ShowAll, &QCheckBox::clicked, this, &Form1::ShowAll_Click);

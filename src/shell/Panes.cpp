@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -174,10 +175,21 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
                 return true; // the keyboard never changes a list's selection
             if (type == QEvent::FocusIn)
                 ActivePane = pane->activeValue;
-        } else if (watched == pane->list->viewport() && type == QEvent::MouseButtonRelease) {
-            HidePanels();
-            ActivePane = pane->activeValue;
-            setFocus(Qt::MouseFocusReason); // so the window gets the wheel
+        } else if (watched == pane->list->viewport()) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            // The right button changes neither the selection nor the caret row.
+            if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+                && mouse->button() == Qt::RightButton)
+                return true;
+            if (type == QEvent::MouseButtonRelease) {
+                if (pane->list == List2) {
+                    List2_MouseUp(mouse->button(), mouse->position().toPoint());
+                } else {
+                    HidePanels();
+                    ActivePane = pane->activeValue;
+                    setFocus(Qt::MouseFocusReason); // so the window gets the wheel
+                }
+            }
         } else if ((watched == pane->frame || watched == pane->clip) && type == QEvent::MouseButtonRelease) {
             HidePanels();
         }

@@ -1,0 +1,163 @@
+// Editing the favorites: "Add to Fav", "Add" by browsing, "Remove", the sort option, and the
+// favorites list's mouse handling that opens the picker.
+#include "FavoritesStore.h"
+#include "Form2.h"
+#include "process/ProcessEntry.h"
+#include "shell/Form1.h"
+#include "shell/ListWidgets.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace {
+
+// Removes the last item equal to the name (exactly, case included); true when one was.
+bool RemoveHiddenName(clsSimpleArray &names, const QString &name)
+{
+    for (int i = names.ListCount() - 1; i >= 0; --i) {
+        if (names.List(i) == name) {
+            names.RemoveItem(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QStringList Form1::BrowseForExecutables()
+{
+    // Linux programs carry no extension, so all files are offered first.
+    QString allFiles = QStringLiteral("All Files (*)");
+    return QFileDialog::getOpenFileNames(this, QStringLiteral("Add Affinity Favorite"), QString(),
+                                         QStringLiteral("*.Exe, *.Src (*.exe *.scr);;") + allFiles, &allFiles);
+}
+
+void Form1::Command1_Click()
+{
+    if (SelectedName.isEmpty())
+        return;
+    Timer1.stop();
+    CpuChecks checks{};
+    for (int cpu = 0; cpu < 4; ++cpu)
+        checks[cpu] = Check11[cpu]->isChecked();
+    const QString affinity = TextFromChecks(checks);
+    if (affinity.isEmpty()) {
+        ShowMessage(QStringLiteral("Please set the affinity first!"), QMessageBox::Information);
+        Timer1.start();
+        return;
+    }
+    QString name = SelectedName;
+    if (name.contains(u'<')) {
+        const QString unmarked = QString(name).remove(u'<');
+        if (RemoveHiddenName(HiddenNames, unmarked)) {
+            HiddenChanged = true;
+            name = unmarked;
+            SelectedName = unmarked;
+        }
+    }
+    List2->addItem(FavoriteEntry(name, affinity));
+    FavoritesChanged = true;
+    ShowFavoritesCount();
+    setUpdatesEnabled(false);
+    StoreFallbackAtAddTime(IconCache::KeyOfName(name));
+    UpdateFavIcons();
+    RefreshProcessPane();
+    if (Check1->isChecked())
+        Command3_Click();
+    setUpdatesEnabled(true);
+    Timer1.start();
+}
+
+void Form1::Command9_Click()
+{
+    Timer1.stop();
+    CpuChecks allCpus{};
+    for (int cpu = 0; cpu < 4; ++cpu)
+        allCpus[cpu] = Check11[cpu]->isEnabled();
+    const QString affinity = TextFromChecks(allCpus);
+    const QStringList paths = AddFavoriteDialog ? AddFavoriteDialog() : BrowseForExecutables();
+    if (!paths.isEmpty()) {
+        for (const QString &path : paths) {
+            const QString fileName = QFileInfo(path).fileName();
+            const QString name = TrimSpaces(ProperCase(fileName));
+            if (RemoveHiddenName(HiddenNames, name)) {
+                HiddenChanged = true;
+                RefreshProcessPane();
+            }
+            const QString field = NameField(name);
+            bool known = false;
+            for (int row = 0; row < List2->count() && !known; ++row)
+                known = EntryNameField(List2->item(row)->text()) == field;
+            if (known)
+                continue;
+            setUpdatesEnabled(false);
+            List2->addItem(field + affinity);
+            FavoritesChanged = true;
+            ShowFavoritesCount();
+            StoreIconAtAddTime(path, fileName);
+            setUpdatesEnabled(true);
+        }
+        UpdateFavIcons();
+        if (Check1->isChecked())
+            Command3_Click();
+        else
+            RefreshProcessPane();
+    }
+    Timer1.start();
+}
+
+void Form1::Command2_Click()
+{
+    if (List2->count() == 0)
+        return;
+    if (ConfirmRemvFav->isChecked()
+        && ShowMessage(QStringLiteral("Remove selected file names from favorites?"), QMessageBox::Question,
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
+    setUpdatesEnabled(false);
+    bool removed = false;
+    for (int row = List2->count() - 1; row >= 0; --row) {
+        if (List2->item(row)->isSelected()) {
+            delete List2->takeItem(row);
+            FavoritesChanged = true;
+            removed = true;
+        }
+    }
+    if (removed) {
+        ShowFavoritesCount();
+        if (List2->count() > 0) {
+            List2->clearSelection();
+            List2->setCurrentRow(0);
+        }
+        UpdateFavIcons();
+        RefreshProcessPane();
+    }
+    setUpdatesEnabled(true);
+}
+
+void Form1::List2_MouseUp(Qt::MouseButton button, const QPoint &at)
+{
+    HidePanels();
+    if (button == Qt::RightButton) {
+        const QListWidgetItem *caret = List2->currentItem();
+        const QString affinity = caret ? TrimSpaces(EntryAffinity(caret->text())) : QString();
+        if (!affinity.isEmpty()) {
+            if (Picker)
+                Picker->close();
+            Picker = new Form2(*this);
+            Picker->move(List2->viewport()->mapToGlobal(at)); // at the mouse
+            Picker->show();
+            QCoreApplication::processEvents();
+            Picker->TickFromText(affinity);
+            return;
+        }
+    }
+    ActivePane = 2;
+    setFocus(Qt::MouseFocusReason);
+}
