@@ -93,7 +93,7 @@ bool Form1::OpenUsageCounters()
     case UsageSampler::OpenResult::Ok:
         break;
     }
-    ApplyTrayColor(TrayColorIndex);
+    ReadTrayOptions();
     for (int cpu = 0; cpu <= MaxCpu; ++cpu) {
         CpuUsageNow[cpu] = 0;
         CpuUsageSum[cpu] = 0;

@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QScreen>
 
-#include <cmath>
 
 Form1::Form1(const Platform &platform, QWidget *parent)
     : QWidget(parent), Affinity(platform.processes), Usage(platform.procStatPath), m_platform(platform)
@@ -60,7 +59,8 @@ void Form1::Load()
     ResetAverages();
     HookWindow();
     Timer1.start();
-    ShowMainWindow();
+    if (!MiniMe->isChecked())
+        ShowMainWindow(); // otherwise only the tray icon shows
     LoadComplete = true;
     if (m_exitAfterLoad)
         RealExit();
@@ -182,14 +182,3 @@ QMessageBox::StandardButton Form1::ShowMessage(const QString &text, QMessageBox:
     return QMessageBox::StandardButton(box.exec());
 }
 
-void Form1::ReadSettings()
-{
-    // Until the stored placement is read: the window as created, centred on the screen.
-    const QRect screenRect = screen()->geometry();
-    SavedHeight = 4995;
-    SavedTop = int(std::nearbyint((screenRect.height() * 15.0 - SavedHeight) / 2));
-    SavedLeft = int(std::nearbyint((screenRect.width() * 15.0 - 10755) / 2));
-}
-
-void Form1::SaveSettings() {}
-void Form1::RememberPlacement() {}

@@ -96,6 +96,9 @@ public:
     // A picture for a favorite added from the process list: the fallback picture.
     void StoreFallbackAtAddTime(const QString &key);
 
+    // "Delete Settings": asks, then wipes the settings and the autostart entry and exits.
+    void Command10_Click();
+
     // CPU usage and the tray.
     void SampleTick();
     void ResetAverages();
@@ -106,6 +109,7 @@ public:
     bool StartAborted = false;
     bool LoadComplete = false;
     bool SettingsDeleted = false;
+    bool AutoStartWanted = false;
     bool FavoritesChanged = false;
     bool HiddenChanged = false;
     QString AppFolder;
@@ -250,6 +254,7 @@ private:
     void RemoveTrayIcon();
     void LoadFavorites();
     void SaveFavorites();
+    void ReadTrayOptions();
     void ReadSettings();
     void SaveSettings();
     void RememberPlacement();

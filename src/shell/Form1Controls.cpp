@@ -182,6 +182,8 @@ void Form1::CreateControls()
     connect(Command6, &QPushButton::clicked, Picture2, &QWidget::hide);
     connect(Command12, &QPushButton::clicked, cpuOptions, &QWidget::hide);
     connect(Command5, &QPushButton::clicked, this, &Form1::Command5_Click);
+    connect(Command10, &QPushButton::clicked, this, &Form1::Command10_Click);
+    connect(Start_Up, &QCheckBox::clicked, this, [this] { AutoStartWanted = Start_Up->isChecked(); });
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Command9, &QPushButton::clicked, this, &Form1::Command9_Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);

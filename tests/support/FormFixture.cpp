@@ -5,6 +5,7 @@
 FormFixture::FormFixture()
 {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.configFolder());
+    qputenv("XDG_CONFIG_HOME", home.configFolder().toLocal8Bit()); // the autostart folder
 }
 
 FormFixture::~FormFixture()
@@ -29,6 +30,13 @@ QByteArray FormFixture::ReadProgramFile(const QString &name) const
 bool FormFixture::ProgramFileExists(const QString &name) const
 {
     return QFile::exists(home.programFolder() + "/" + name);
+}
+
+void FormFixture::WriteSettings(const QList<std::pair<QString, QString>> &values) const
+{
+    QSettings settings(home.settingsFile(), QSettings::IniFormat);
+    for (const auto &[key, value] : values)
+        settings.setValue("Tallowmere/" + key, value);
 }
 
 Form1 &FormFixture::Create()

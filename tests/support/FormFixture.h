@@ -20,6 +20,8 @@ public:
     void WriteProgramFile(const QString &name, const QByteArray &content) const;
     QByteArray ReadProgramFile(const QString &name) const;
     bool ProgramFileExists(const QString &name) const;
+    // Stores settings (key, value) in the group of the program's settings before it loads.
+    void WriteSettings(const QList<std::pair<QString, QString>> &values) const;
 
     // Makes the window (Initialize) without loading it.
     Form1 &Create();

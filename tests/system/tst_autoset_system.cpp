@@ -41,10 +41,10 @@ private slots:
         QTemporaryDir folder;
         const QString program = CopyTestChild(folder.path(), "corvane-auto-probe");
 
+        QSettings(home.settingsFile(), QSettings::IniFormat).setValue("Tallowmere/AutoSet", "1"); // Auto Set at start
         LinuxProcessServices services;
         NoIconSource icons;
         Form1 form(Platform{services, home.programPath(), home.runtimeFolder(), &icons});
-        form.Check2->setChecked(true); // Auto Set at start
         form.Load();
         QVERIFY(form.Check1->isChecked());
         QVERIFY(WaitFor([&] { return form.List1->count() > 0; }));

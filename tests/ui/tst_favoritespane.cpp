@@ -215,9 +215,8 @@ private slots:
         FormFixture fixture;
         fixture.WriteProgramFile("MyFav.Affinity", FileOf({Fav("Game.exe", "1")}));
         const qint32 game = fixture.table.Add("game.exe", 0xF);
-        Form1 &form = fixture.Create();
-        form.Check2->setChecked(true);
-        form.Load();
+        fixture.WriteSettings({{"AutoSet", "1"}});
+        Form1 &form = fixture.Load();
         QVERIFY(form.Check1->isChecked());
         QVERIFY(form.MnuSetFav->isChecked());
         QVERIFY(!form.Command3->isEnabled());

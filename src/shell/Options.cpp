@@ -1,0 +1,94 @@
+// The settings: read once at start-up, written once at the real exit; the options panel and
+// "Delete Settings".
+#include "AutoStart.h"
+#include "Form1.h"
+#include "Settings.h"
+#include "SettingsStore.h"
+
+#include <QCheckBox>
+#include <QScreen>
+
+#include <climits>
+
+namespace {
+constexpr int kDefaultHeightTwips = 4995;
+
+QString Number(int value)
+{
+    return QString::number(value);
+}
+
+int CheckValue(const QCheckBox *box)
+{
+    return box->isChecked() ? 1 : 0;
+}
+} // namespace
+
+void Form1::ReadTrayOptions()
+{
+    const auto settings = OpenSettings();
+    ApplyTrayColor(ReadSetting(*settings, QStringLiteral("TrayForeColor"), 5, 0, 7));
+    TrayAsNum->setChecked(ReadCheckSetting(*settings, QStringLiteral("TrayAsNum"), 0));
+}
+
+void Form1::ReadSettings()
+{
+    const auto settings = OpenSettings();
+    // By default the window as created, centred on the screen.
+    const QRect screenArea = screen()->geometry();
+    const QRect created = frameGeometry();
+    SavedTop = ReadSetting(*settings, QStringLiteral("Top"), CentredTwips(screenArea.height(), created.height()),
+                           INT_MIN, INT_MAX);
+    SavedLeft = ReadSetting(*settings, QStringLiteral("Left"), CentredTwips(screenArea.width(), created.width()),
+                            INT_MIN, INT_MAX);
+    SavedHeight = ReadSetting(*settings, QStringLiteral("Height"), kDefaultHeightTwips, 1, INT_MAX);
+    Check2->setChecked(ReadCheckSetting(*settings, QStringLiteral("AutoSet"), 0));
+    MiniMe->setChecked(ReadCheckSetting(*settings, QStringLiteral("MiniMe"), 0));
+    ConfirmRemvFav->setChecked(ReadCheckSetting(*settings, QStringLiteral("ConfirmRemvFav"), 1));
+    SortFavByAff->setChecked(ReadCheckSetting(*settings, QStringLiteral("SortFavByAff"), 1));
+    AutoStartWanted = IsStartWithWindows(AutostartName(m_platform.executablePath));
+    Start_Up->setChecked(AutoStartWanted);
+}
+
+void Form1::SaveSettings()
+{
+    SetStartWithWindows(AutostartName(m_platform.executablePath), m_platform.executablePath, AutoStartWanted);
+    const auto settings = OpenSettings();
+    settings->setValue(QStringLiteral("TrayForeColor"), Number(TrayColorIndex));
+    settings->setValue(QStringLiteral("TrayAsNum"), Number(CheckValue(TrayAsNum)));
+    settings->setValue(QStringLiteral("ConfirmRemvFav"), Number(CheckValue(ConfirmRemvFav)));
+    settings->setValue(QStringLiteral("AutoSet"), Number(CheckValue(Check2)));
+    settings->setValue(QStringLiteral("MiniMe"), Number(CheckValue(MiniMe)));
+    settings->setValue(QStringLiteral("SortFavByAff"), Number(CheckValue(SortFavByAff)));
+    RememberPlacement();
+    settings->setValue(QStringLiteral("Top"), Number(SavedTop));
+    settings->setValue(QStringLiteral("Left"), Number(SavedLeft));
+    settings->setValue(QStringLiteral("Height"), Number(SavedHeight));
+    settings->sync();
+}
+
+void Form1::RememberPlacement()
+{
+    // Hidden in the tray, minimised or maximised: the placement kept so far stays.
+    if (!isVisible() || isMinimized() || isMaximized())
+        return;
+    SavedTop = y() * kTwipsPerPixel;
+    SavedLeft = x() * kTwipsPerPixel;
+    SavedHeight = height() * kTwipsPerPixel;
+}
+
+void Form1::Command10_Click()
+{
+    if (ShowMessage(QStringLiteral("Delete saved settings and exit?"), QMessageBox::Question,
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    {
+        const auto settings = OpenSettings();
+        settings->remove(QString()); // the whole group
+        settings->sync();
+    }
+    SetStartWithWindows(AutostartName(m_platform.executablePath), m_platform.executablePath, false);
+    SettingsDeleted = true;
+    RealExit(); // the favorites and hidden names are still saved; no setting is
+}
