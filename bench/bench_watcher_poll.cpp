@@ -1,6 +1,8 @@
 // The watcher's poll runs three times a second for the program's whole life. One poll (the
 // process count, kernel threads left out) beside the barest count there is: the numeric
 // entries of /proc, measured in alternation in the same run. Target: at most 1.5 times.
+// Also printed: the first poll of a program, which reads the stat file of every process once
+// to leave kernel threads out (later polls after a start or end read only new pids).
 #include "BenchSupport.h"
 #include "process/LinuxProcessServices.h"
 #include "process/ProcParsers.h"
@@ -28,12 +30,21 @@ int main()
     constexpr int kRounds = 2001;
     const auto [pollMicros, bareMicros] = MedianMicrosSideBySide([&] { sink = services.CountProcesses(); },
                                                                  [&] { sink = BareCount(); }, kRounds);
-    std::printf("watcher poll, median of %d rounds each, measured side by side\n", kRounds);
+    // A reader of its own each round: the first poll.
+    const auto [recountMicros, bareMicros2] = MedianMicrosSideBySide(
+        [&] {
+            LinuxProcessServices fresh;
+            sink = fresh.CountProcesses();
+        },
+        [&] { sink = BareCount(); }, 201);
+    std::printf("watcher poll, median of the rounds, measured side by side with a bare count\n");
     Report("numeric entries of /proc now", BareCount(), "");
     Report("processes counted by the poll (idle record included)", services.CountProcesses(), "");
-    Report("one poll", pollMicros, "us");
     Report("bare count of the numeric entries of /proc", bareMicros, "us");
+    Report("poll while no process started or ended", pollMicros, "us");
     Report("ratio poll / bare count  (target <= 1.5)", pollMicros / bareMicros, "");
+    Report("first poll, every stat file read once", recountMicros, "us");
+    Report("ratio first poll / bare count", recountMicros / bareMicros2, "");
     (void)sink;
     return 0;
 }

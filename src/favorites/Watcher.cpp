@@ -63,7 +63,8 @@ void Form1::MnuSetFav_Click()
 
 void Form1::Timer1_Timer()
 {
-    Timer1.stop();
+    // The poll lets no event through, so the timer cannot fire in its midst: it keeps running
+    // instead of being stopped and started again three times a second.
     const int count = m_platform.processes.CountProcesses();
     if (count >= 0 && count != LastProcessCount) {
         LastProcessCount = count;
@@ -72,7 +73,6 @@ void Form1::Timer1_Timer()
         if (!Timer2.isActive())
             Timer2.start();
     }
-    Timer1.start();
 }
 
 void Form1::Timer2_Timer()

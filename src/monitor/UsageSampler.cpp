@@ -2,22 +2,55 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <charconv>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
-bool ParseUnsigned(QByteArrayView text, quint64 &value)
-{
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    return result.ec == std::errc() && result.ptr == text.data() + text.size();
-}
-
+// Reads the whole file with plain reads into one buffer (no file object, no copies).
 QByteArray ReadAll(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return {};
-    return file.readAll();
+    QByteArray content;
+    qsizetype used = 0;
+    for (;;) {
+        if (content.size() - used < 4096)
+            content.resize(content.size() + 8192);
+        const ssize_t got = ::read(fd, content.data() + used, size_t(content.size() - used));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        used += got;
+    }
+    ::close(fd);
+    content.truncate(used);
+    return content;
+}
+
+// The next whitespace-separated field of a line, or an empty view at its end.
+QByteArrayView NextField(QByteArrayView &rest)
+{
+    qsizetype begin = 0;
+    while (begin < rest.size() && (rest[begin] == ' ' || rest[begin] == '\t'))
+        ++begin;
+    qsizetype end = begin;
+    while (end < rest.size() && rest[end] != ' ' && rest[end] != '\t')
+        ++end;
+    const QByteArrayView field = rest.sliced(begin, end - begin);
+    rest = rest.sliced(end);
+    return field;
+}
+
+template <typename Int>
+bool ParseNumber(QByteArrayView text, Int &value)
+{
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.isEmpty() && result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
 } // namespace
@@ -25,22 +58,23 @@ QByteArray ReadAll(const QString &path)
 std::map<int, CpuTimes> ParseProcStat(QByteArrayView content)
 {
     std::map<int, CpuTimes> cpus;
-    for (const QByteArrayView line : QByteArray::fromRawData(content.data(), content.size()).split('\n')) {
-        if (!line.startsWith("cpu") || line.size() < 4 || line[3] < '0' || line[3] > '9')
+    while (!content.isEmpty()) {
+        const qsizetype newline = content.indexOf('\n');
+        QByteArrayView line = newline < 0 ? content : content.first(newline);
+        content = newline < 0 ? QByteArrayView() : content.sliced(newline + 1);
+        if (!line.startsWith("cpu"))
             continue;
-        const QList<QByteArray> fields = line.toByteArray().simplified().split(' ');
         int cpu = 0;
-        const QByteArrayView number = QByteArrayView(fields[0]).sliced(3);
-        if (std::from_chars(number.data(), number.data() + number.size(), cpu).ec != std::errc() || cpu < 0)
-            continue;
+        if (!ParseNumber(NextField(line).sliced(3), cpu) || cpu < 0)
+            continue; // the summary line "cpu", or not a CPU number
         // user nice system idle iowait irq softirq steal [guest guest_nice]: guest time is
         // part of user and nice already.
         quint64 values[8] = {};
-        const int present = qMin(int(fields.size()) - 1, 8);
-        bool valid = present >= 4;
-        for (int i = 0; i < present && valid; ++i)
-            valid = ParseUnsigned(fields[i + 1], values[i]);
-        if (!valid)
+        int present = 0;
+        bool valid = true;
+        for (QByteArrayView field = NextField(line); !field.isEmpty() && present < 8; field = NextField(line))
+            valid = valid && ParseNumber(field, values[present++]);
+        if (!valid || present < 4)
             continue;
         CpuTimes times;
         for (const quint64 value : values)
@@ -65,10 +99,9 @@ UsageSampler::UsageSampler(QString statPath) : m_path(std::move(statPath)) {}
 UsageSampler::OpenResult UsageSampler::Open(int maxCpu)
 {
     m_maxCpu = qBound(0, maxCpu, 3);
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (::access(QFile::encodeName(m_path).constData(), R_OK) != 0)
         return OpenResult::Unreadable;
-    const std::map<int, CpuTimes> cpus = ParseProcStat(file.readAll());
+    const std::map<int, CpuTimes> cpus = ParseProcStat(ReadAll(m_path));
     for (int cpu = 0; cpu <= m_maxCpu; ++cpu) {
         if (cpus.count(cpu))
             return OpenResult::Ok;

@@ -78,7 +78,8 @@ struct CpuSet {
 
 int ConfiguredCpus()
 {
-    return int(::sysconf(_SC_NPROCESSORS_CONF));
+    static const int cpus = int(::sysconf(_SC_NPROCESSORS_CONF)); // glibc reads /sys for it
+    return cpus;
 }
 
 } // namespace
@@ -108,9 +109,15 @@ std::optional<std::vector<ProcessRecord>> LinuxProcessServices::Snapshot()
 
 int LinuxProcessServices::CountProcesses()
 {
+    // Read before the count, so a change while counting shows at the next call.
+    const std::optional<SystemActivity> activity = ParseLoadAvg(ReadSmallFile(m_root + "/loadavg"));
+    if (activity && activity == m_countedAt)
+        return m_lastCount;
     const std::optional<std::vector<int>> pids = NumericEntries(m_root);
-    if (!pids)
+    if (!pids) {
+        m_countedAt.reset();
         return -1;
+    }
     // Both lists are sorted: walk them side by side, classifying only new pids. (A kernel
     // thread's pid handed to a new process within one poll would be miscounted once; pids
     // are reused only after the whole pid range went round.)
@@ -132,6 +139,8 @@ int LinuxProcessServices::CountProcesses()
         count += counted ? 1 : 0;
     }
     m_known = std::move(known);
+    m_countedAt = activity;
+    m_lastCount = count;
     return count;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProcParsers.h"
 #include "ProcessServices.h"
 
 #include <QByteArray>
@@ -30,6 +31,9 @@ private:
     QByteArray m_ownMountNamespace;
     bool m_ownNamespaceRead = false;
     // The watcher's count: pids classified by an earlier call, so that a call reads the
-    // stat file only of pids it has not met before.
+    // stat file only of pids it has not met before; and the system's activity at that count,
+    // so that while nothing started or ended the folder is not read at all.
     std::vector<KnownPid> m_known;
+    std::optional<SystemActivity> m_countedAt;
+    int m_lastCount = -1;
 };

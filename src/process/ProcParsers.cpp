@@ -102,3 +102,18 @@ bool IsPidName(const char *name)
     }
     return true;
 }
+
+std::optional<SystemActivity> ParseLoadAvg(QByteArrayView content)
+{
+    // "0.16 0.44 0.71 1/116 28342": three load averages, running/threads, last pid.
+    QByteArrayView rest = content.trimmed();
+    for (int skipped = 0; skipped < 3; ++skipped)
+        NextField(rest);
+    const QByteArrayView entities = NextField(rest);
+    const QByteArrayView lastPid = NextField(rest);
+    const qsizetype slash = entities.indexOf('/');
+    SystemActivity activity;
+    if (slash < 0 || !ParseNumber(entities.sliced(slash + 1), activity.threads) || !ParseNumber(lastPid, activity.lastPid))
+        return std::nullopt;
+    return activity;
+}

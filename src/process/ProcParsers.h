@@ -39,5 +39,15 @@ QByteArray StripDeletedSuffix(QByteArrayView exeTarget);
 // and that basename begins with it.
 QByteArray ChooseExeName(QByteArrayView exeTarget, QByteArrayView comm, QByteArrayView cmdline);
 
+// From /proc/loadavg: the number of threads on the system and the last pid handed out.
+// While both stay the same, no process can have started or ended: a start takes a new pid,
+// and an end (once reaped) lowers the number of threads.
+struct SystemActivity {
+    long threads = 0;
+    long lastPid = 0;
+    bool operator==(const SystemActivity &) const = default;
+};
+std::optional<SystemActivity> ParseLoadAvg(QByteArrayView content);
+
 // True for a /proc directory entry that names a process (all digits, no sign, not empty).
 bool IsPidName(const char *name);

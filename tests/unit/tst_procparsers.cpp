@@ -193,6 +193,57 @@ private slots:
         QCOMPARE(services.CountProcesses(), int(records->size()));
     }
 
+    void loadAvg_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<long>("threads");
+        QTest::addColumn<long>("lastPid");
+        QTest::newRow("plain") << QByteArray("0.16 0.44 0.71 1/116 28342\n") << true << 116L << 28342L;
+        QTest::newRow("no newline") << QByteArray("1.00 2.00 3.00 12/3456 7") << true << 3456L << 7L;
+        QTest::newRow("no slash") << QByteArray("0.1 0.2 0.3 116 28342") << false << 0L << 0L;
+        QTest::newRow("cut short") << QByteArray("0.1 0.2 0.3 1/116") << false << 0L << 0L;
+        QTest::newRow("empty") << QByteArray() << false << 0L << 0L;
+    }
+    void loadAvg()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, valid);
+        const std::optional<SystemActivity> activity = ParseLoadAvg(content);
+        QCOMPARE(activity.has_value(), valid);
+        if (valid) {
+            QTEST(activity->threads, "threads");
+            QTEST(activity->lastPid, "lastPid");
+        }
+    }
+
+    void countIsKeptWhileNothingStartsOrEnds()
+    {
+        ProcFixture proc;
+        proc.AddProcess(10, StatLine(10, "a", 1, 0));
+        const QString loadavg = QFile::decodeName(proc.root()) + "/loadavg";
+        const auto writeLoadAvg = [&](const QByteArray &text) {
+            QFile file(loadavg);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(text);
+        };
+        writeLoadAvg("0.00 0.00 0.00 1/50 300\n");
+        LinuxProcessServices services(proc.root());
+        QCOMPARE(services.CountProcesses(), 2);
+        // Same threads and last pid: the folder is not read again (here it changed behind
+        // the system's back, which a real kernel cannot do).
+        proc.AddProcess(11, StatLine(11, "b", 1, 0));
+        QCOMPARE(services.CountProcesses(), 2);
+        writeLoadAvg("0.00 0.00 0.00 1/51 301\n"); // a new pid was handed out
+        QCOMPARE(services.CountProcesses(), 3);
+        proc.RemoveProcess(10);
+        writeLoadAvg("0.00 0.00 0.00 1/50 301\n"); // one thread fewer, no new pid
+        QCOMPARE(services.CountProcesses(), 2);
+        writeLoadAvg("garbage"); // unreadable: counted every time
+        proc.AddProcess(12, StatLine(12, "c", 1, 0));
+        QCOMPARE(services.CountProcesses(), 3);
+    }
+
     void missingProcFolder()
     {
         LinuxProcessServices services("/nonexistent/proc");
