@@ -26,20 +26,20 @@ int BareCount()
 int main()
 {
     LinuxProcessServices services;
-    volatile int sink = services.CountProcesses(); // the first poll classifies every pid once
+    volatile int sink = services.CountProcesses().records; // the first poll classifies every pid once
     constexpr int kRounds = 2001;
-    const auto [pollMicros, bareMicros] = MedianMicrosSideBySide([&] { sink = services.CountProcesses(); },
+    const auto [pollMicros, bareMicros] = MedianMicrosSideBySide([&] { sink = services.CountProcesses().records; },
                                                                  [&] { sink = BareCount(); }, kRounds);
     // A reader of its own each round: the first poll.
     const auto [recountMicros, bareMicros2] = MedianMicrosSideBySide(
         [&] {
             LinuxProcessServices fresh;
-            sink = fresh.CountProcesses();
+            sink = fresh.CountProcesses().records;
         },
         [&] { sink = BareCount(); }, 201);
     std::printf("watcher poll, median of the rounds, measured side by side with a bare count\n");
     Report("numeric entries of /proc now", BareCount(), "");
-    Report("processes counted by the poll (idle record included)", services.CountProcesses(), "");
+    Report("processes counted by the poll (idle record included)", services.CountProcesses().records, "");
     Report("bare count of the numeric entries of /proc", bareMicros, "us");
     Report("poll while no process started or ended", pollMicros, "us");
     Report("ratio poll / bare count  (target <= 1.5)", pollMicros / bareMicros, "");

@@ -4,8 +4,11 @@
 BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libqt6svg6 libcap-dev fonts-liberation)
 
 # What the tests need besides: an X server, a window manager and a tray host for the tests
-# on a real desktop, xdotool to click there, mpstat to compare CPU usage with.
-TEST_PACKAGES=(xvfb openbox trayer xdotool x11-utils sysstat desktop-file-utils)
+# on a real desktop, xdotool and xwininfo to click and look there, the session and
+# accessibility buses to read the window as assistive tools do, mpstat to compare CPU usage
+# with, desktop-file-validate for the autostart entry.
+TEST_PACKAGES=(xvfb openbox trayer xdotool x11-utils dbus-daemon at-spi2-core python3-pyatspi
+  sysstat desktop-file-utils)
 
 # ensure_packages PACKAGE...: installs the packages that are missing, as root or through sudo.
 ensure_packages() {

@@ -65,8 +65,10 @@ void Form1::Timer1_Timer()
 {
     // The poll lets no event through, so the timer cannot fire in its midst: it keeps running
     // instead of being stopped and started again three times a second.
-    const int count = m_platform.processes.CountProcesses();
-    if (count >= 0 && count != LastProcessCount) {
+    // Not only the number: one process ending while another starts between two polls leaves
+    // the number as it was, and the new process would go unseen until the number next changed.
+    const ProcessCount count = m_platform.processes.CountProcesses();
+    if (count.records >= 0 && count != LastProcessCount) {
         LastProcessCount = count;
         // A refresh already pending keeps its time, so a steady churn of processes cannot
         // put it off for ever.

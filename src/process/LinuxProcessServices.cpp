@@ -107,7 +107,7 @@ std::optional<std::vector<ProcessRecord>> LinuxProcessServices::Snapshot()
     return records;
 }
 
-int LinuxProcessServices::CountProcesses()
+ProcessCount LinuxProcessServices::CountProcesses()
 {
     // Read before the count, so a change while counting shows at the next call.
     const std::optional<SystemActivity> activity = ParseLoadAvg(ReadSmallFile(m_root + "/loadavg"));
@@ -116,7 +116,7 @@ int LinuxProcessServices::CountProcesses()
     const std::optional<std::vector<int>> pids = NumericEntries(m_root);
     if (!pids) {
         m_countedAt.reset();
-        return -1;
+        return {};
     }
     // Both lists are sorted: walk them side by side, classifying only new pids. (A kernel
     // thread's pid handed to a new process within one poll would be miscounted once; pids
@@ -124,7 +124,7 @@ int LinuxProcessServices::CountProcesses()
     std::vector<KnownPid> known;
     known.reserve(pids->size());
     auto previous = m_known.cbegin();
-    int count = 1; // the idle record
+    ProcessCount count{1, 0}; // the idle record
     for (const int pid : *pids) {
         while (previous != m_known.cend() && previous->pid < pid)
             ++previous;
@@ -136,7 +136,10 @@ int LinuxProcessServices::CountProcesses()
             counted = stat && !IsKernelThread(*stat);
         }
         known.push_back({pid, counted});
-        count += counted ? 1 : 0;
+        if (counted) {
+            ++count.records;
+            count.pidSum += quint64(pid);
+        }
     }
     m_known = std::move(known);
     m_countedAt = activity;

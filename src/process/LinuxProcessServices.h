@@ -15,7 +15,7 @@ public:
     explicit LinuxProcessServices(QByteArray procRoot = "/proc");
 
     std::optional<std::vector<ProcessRecord>> Snapshot() override;
-    int CountProcesses() override;
+    ProcessCount CountProcesses() override;
     quint32 ReadAffinity(qint32 pid) override;
     ThreadSetReport WriteAffinity(qint32 pid, quint32 mask) override;
     QString ExecutablePath(qint32 pid) override;
@@ -35,5 +35,5 @@ private:
     // so that while nothing started or ended the folder is not read at all.
     std::vector<KnownPid> m_known;
     std::optional<SystemActivity> m_countedAt;
-    int m_lastCount = -1;
+    ProcessCount m_lastCount;
 };

@@ -42,6 +42,10 @@ void Form1::BuildProcessList()
 {
     const QListWidgetItem *previous = SelectedItem(List1);
     const qint32 remembered = previous ? previous->data(kPidRole).toInt() : 0;
+    const QString rememberedText = previous ? previous->text() : QString();
+    CpuChecks ticked{};
+    for (int cpu = 0; cpu < 4; ++cpu)
+        ticked[cpu] = Check11[cpu]->isChecked();
 
     std::vector<Row> rows;
     int counted = 0;
@@ -90,8 +94,17 @@ void Form1::BuildProcessList()
         if (selected >= 0)
             List1->setCurrentRow(selected);
     }
-    if (!rows.empty())
+    if (!rows.empty()) {
         List1_Click();
+        // The same process, its row unchanged: the CPU boxes stay as the user left them.
+        // Processes come and go all the time on Linux, and each rebuild would otherwise undo
+        // the boxes being ticked for "Apply" or "Add to Fav".
+        const QListWidgetItem *now = SelectedItem(List1);
+        if (remembered != 0 && now && now->data(kPidRole).toInt() == remembered && now->text() == rememberedText) {
+            for (int cpu = 0; cpu < 4; ++cpu)
+                Check11[cpu]->setChecked(ticked[cpu]);
+        }
+    }
     // The idle record is counted but never listed.
     Label2->setText(QStringLiteral("Process (%1/%2)").arg(List1->count()).arg(qMax(0, counted - 1)));
 }

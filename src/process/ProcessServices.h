@@ -13,6 +13,15 @@ struct ProcessRecord {
     QString exeFile;
 };
 
+// What the watcher compares between two polls: how many records a snapshot would give, and
+// a fingerprint of which processes they are (one ending while another starts between two
+// polls keeps the number but not the fingerprint).
+struct ProcessCount {
+    int records = -1; // -1: the process table could not be read
+    quint64 pidSum = 0;
+    bool operator==(const ProcessCount &) const = default;
+};
+
 // What happened when a mask was set on every thread of a process.
 struct ThreadSetReport {
     int threadsSet = 0;      // threads that took the mask
@@ -33,10 +42,9 @@ public:
     // for the idle task, pid 0. nullopt when the process table cannot be read at all.
     virtual std::optional<std::vector<ProcessRecord>> Snapshot() = 0;
 
-    // The number of records Snapshot() would give now, idle record included; -1 when the
-    // process table cannot be read. Meant to be called several times a second: it reads no
-    // names.
-    virtual int CountProcesses() = 0;
+    // The number of records Snapshot() would give now, idle record included, with the
+    // fingerprint of their pids. Meant to be called several times a second: it reads no names.
+    virtual ProcessCount CountProcesses() = 0;
 
     // The low 32 bits of the process's CPU affinity; 0 when it cannot be read.
     virtual quint32 ReadAffinity(qint32 pid) = 0;

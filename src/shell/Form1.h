@@ -126,7 +126,7 @@ public:
 
     AffinityControl Affinity;
     IconCache Icons;
-    int LastProcessCount = 0;
+    ProcessCount LastProcessCount{0, 0};
     UsageSampler Usage;
     double CpuUsageNow[4] = {};
     double CpuUsageSum[4] = {};

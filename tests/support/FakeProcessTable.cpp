@@ -20,9 +20,14 @@ std::optional<std::vector<ProcessRecord>> FakeProcessTable::Snapshot()
     return records;
 }
 
-int FakeProcessTable::CountProcesses()
+ProcessCount FakeProcessTable::CountProcesses()
 {
-    return snapshotFails ? -1 : int(processes.size()) + 1 + extraRecords;
+    if (snapshotFails)
+        return {};
+    ProcessCount count{int(processes.size()) + 1 + extraRecords, 0};
+    for (auto it = processes.cbegin(); it != processes.cend(); ++it)
+        count.pidSum += quint64(it.key());
+    return count;
 }
 
 quint32 FakeProcessTable::ReadAffinity(qint32 pid)

@@ -26,7 +26,7 @@ public:
     void Remove(qint32 pid) { processes.remove(pid); }
 
     std::optional<std::vector<ProcessRecord>> Snapshot() override;
-    int CountProcesses() override;
+    ProcessCount CountProcesses() override;
     quint32 ReadAffinity(qint32 pid) override;
     ThreadSetReport WriteAffinity(qint32 pid, quint32 mask) override;
     QString ExecutablePath(qint32 pid) override;

@@ -20,6 +20,8 @@ QProcessEnvironment ProgramHome::environment(bool offscreen) const
     env.insert("XDG_DATA_HOME", dataFolder());
     if (offscreen)
         env.insert("QT_QPA_PLATFORM", "offscreen");
+    else
+        env.remove("QT_QPA_PLATFORM");
     return env;
 }
 

@@ -10,6 +10,10 @@ XSession::XSession(const Options &options)
 {
     if (!StartServer(options.screen))
         return;
+    if (options.accessibility && !StartBus()) {
+        m_display.clear();
+        return;
+    }
     if (options.windowManager)
         StartClient(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     if (options.trayHost)
@@ -64,12 +68,47 @@ bool XSession::StartServer(const QString &screen)
     return true;
 }
 
+bool XSession::StartBus()
+{
+    auto bus = std::make_unique<QProcess>();
+    bus->start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                               QStringLiteral("--print-address=1")});
+    if (!bus->waitForStarted(5000)) {
+        m_error = QStringLiteral("dbus-daemon did not start (is the dbus-daemon package installed?)");
+        return false;
+    }
+    const QDeadlineTimer deadline(10000);
+    QByteArray output;
+    while (!output.contains('\n') && !deadline.hasExpired()) {
+        bus->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+        output += bus->readAllStandardOutput();
+    }
+    m_busAddress = QString::fromLocal8Bit(output.trimmed());
+    if (m_busAddress.isEmpty()) {
+        m_error = QStringLiteral("dbus-daemon gave no address");
+        return false;
+    }
+    m_clients.push_back(std::move(bus));
+    StartClient(QStringLiteral("/usr/libexec/at-spi-bus-launcher"), {QStringLiteral("--launch-immediately")});
+    return !m_display.isEmpty();
+}
+
+QProcessEnvironment XSession::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!m_busAddress.isEmpty())
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
+    else
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    return env;
+}
+
 void XSession::StartClient(const QString &program, const QStringList &arguments)
 {
     auto client = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_display);
-    client->setProcessEnvironment(env);
+    client->setProcessEnvironment(environment());
     client->setStandardOutputFile(QProcess::nullDevice());
     client->setStandardErrorFile(QProcess::nullDevice());
     client->start(program, arguments);
@@ -81,14 +120,13 @@ void XSession::StartClient(const QString &program, const QStringList &arguments)
     m_clients.push_back(std::move(client));
 }
 
-QByteArray XSession::Run(const QString &program, const QStringList &arguments, int deadlineMs) const
+QByteArray XSession::Run(const QString &program, const QStringList &arguments, int deadlineMs, int *exitCode) const
 {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_display);
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(environment());
     process.start(program, arguments);
-    if (!process.waitForFinished(deadlineMs))
-        return {};
-    return process.readAllStandardOutput();
+    const bool ended = process.waitForFinished(deadlineMs);
+    if (exitCode)
+        *exitCode = ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return ended ? process.readAllStandardOutput() : QByteArray();
 }

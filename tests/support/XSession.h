@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 
 #include <memory>
@@ -14,6 +15,9 @@ public:
     struct Options {
         bool windowManager = true;
         bool trayHost = true;
+        // A session bus with the accessibility bus on it, so programs can be read as
+        // assistive tools read them.
+        bool accessibility = false;
         QString screen = QStringLiteral("1280x800x24");
     };
     XSession();
@@ -28,14 +32,22 @@ public:
     // ":N"
     const QString &display() const { return m_display; }
 
-    // Runs a command in the session and returns its standard output (empty on failure).
-    QByteArray Run(const QString &program, const QStringList &arguments, int deadlineMs = 10000) const;
+    // The environment of a program in the session: the display and, with accessibility, the
+    // session bus.
+    QProcessEnvironment environment() const;
+
+    // Runs a command in the session; its standard output, empty on failure. exitCode, when
+    // given, receives the command's exit code (-1 when it did not end).
+    QByteArray Run(const QString &program, const QStringList &arguments, int deadlineMs = 10000,
+                   int *exitCode = nullptr) const;
 
 private:
     bool StartServer(const QString &screen);
+    bool StartBus();
     void StartClient(const QString &program, const QStringList &arguments);
 
     QString m_display;
+    QString m_busAddress;
     QString m_error;
     std::unique_ptr<QProcess> m_server;
     std::vector<std::unique_ptr<QProcess>> m_clients;

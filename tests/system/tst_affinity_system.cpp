@@ -162,12 +162,12 @@ private slots:
         LinuxProcessServices services;
         bool seen = false;
         for (int attempt = 0; attempt < 20 && !seen; ++attempt) {
-            const int before = services.CountProcesses();
+            const int before = services.CountProcesses().records;
             ChildProcess child(TestChildPath());
             QVERIFY(child.started());
-            const int during = services.CountProcesses();
+            const int during = services.CountProcesses().records;
             child.stop();
-            const int after = services.CountProcesses();
+            const int after = services.CountProcesses().records;
             seen = during == before + 1 && after == before;
         }
         QVERIFY2(seen, "the count never went up by one for a child and back when it ended");

@@ -14,16 +14,6 @@
 
 #include <algorithm>
 
-namespace {
-bool RowOfPidExists(const Form1 &form, qint32 pid)
-{
-    for (int i = 0; i < form.List1->count(); ++i)
-        if (form.List1->item(i)->data(Qt::UserRole).toInt() == pid)
-            return true;
-    return false;
-}
-} // namespace
-
 class TestAutoSetSystem : public QObject {
     Q_OBJECT
 private slots:
@@ -65,12 +55,7 @@ private slots:
                 5000);
             QVERIFY2(applied, qPrintable(QStringLiteral("start %1: affinity not applied within 5 s").arg(start)));
             times.push_back(clock.elapsed());
-            // The watcher compares only the number of processes: a child that ends while
-            // the next one starts would leave the count as it was. Let the end be seen first.
-            const qint32 pid = child.pid();
-            child.stop();
-            QVERIFY(WaitFor([&] { return !RowOfPidExists(form, pid); }));
-        }
+        } // each child ends as the next one starts: the number of processes stays the same
         std::sort(times.begin(), times.end());
         qInfo("start to applied over %zu starts: median %lld ms, maximum %lld ms (by design under 850 ms plus the "
               "refresh)",

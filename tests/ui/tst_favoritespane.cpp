@@ -236,14 +236,17 @@ private slots:
         const qint32 second = fixture.table.Add("second.exe");
         QTRY_VERIFY_WITH_TIMEOUT(!RowOfPid(form.List1, second).isEmpty(), 5000);
 
-        // One process ends and another starts between two polls: the count is the same, and
-        // nothing is refreshed.
-        const int snapshots = fixture.table.snapshots;
+        // One process ends and another starts between two polls: the number is the same, but
+        // the new process is seen all the same.
         fixture.table.Remove(second);
         const qint32 third = fixture.table.Add("third.exe");
+        QTRY_VERIFY_WITH_TIMEOUT(!RowOfPid(form.List1, third).isEmpty(), 5000);
+        QVERIFY(RowOfPid(form.List1, second).isEmpty());
+
+        // Nothing starts or ends: no refresh.
+        const int snapshots = fixture.table.snapshots;
         QTest::qWait(1200);
         QCOMPARE(fixture.table.snapshots, snapshots);
-        QVERIFY(RowOfPid(form.List1, third).isEmpty());
 
         // Auto Set on: a favorite's process that starts gets its affinity by itself.
         QTest::mouseClick(form.Check1, Qt::LeftButton, {}, QPoint(5, 5));

@@ -211,6 +211,24 @@ private slots:
         QCOMPARE(RowOfPid(form.List1, pid), -1);
     }
 
+    void ticksSurviveARebuildOfTheSameRow()
+    {
+        FormFixture fixture;
+        const qint32 pid = fixture.table.Add("Game.bin", 0x3);
+        Form1 &form = fixture.Load();
+        form.RefreshProcessPane();
+        Select(form, pid);
+        QCOMPARE(Ticks(form), QString("1100"));
+        form.Check11[1]->setChecked(false); // the user is choosing CPUs
+        fixture.table.Add("other.bin");      // something else starts
+        form.RefreshProcessPane();
+        QCOMPARE(Ticks(form), QString("1000"));
+        // The process's affinity changed meanwhile: the boxes show what it has now.
+        fixture.table.processes[pid].mask = 0x4;
+        form.RefreshProcessPane();
+        QCOMPARE(Ticks(form), QString("0010"));
+    }
+
     void hideAndShowAllRoundTrip()
     {
         FormFixture fixture;

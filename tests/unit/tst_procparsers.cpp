@@ -182,15 +182,22 @@ private slots:
         };
         QCOMPARE(names, expected);
         QCOMPARE(EncodeLossless(names[104]), QByteArray("bad\xff" "name"));
-        QCOMPARE(services.CountProcesses(), int(records->size()));
+        QCOMPARE(services.CountProcesses().records, int(records->size()));
 
         // The count follows processes that start and end, kernel threads left out.
         proc.AddProcess(200, StatLine(200, "new", 1, 0));
         proc.AddProcess(201, StatLine(201, "kworker/1:1", 2, 0x4208060));
-        QCOMPARE(services.CountProcesses(), int(records->size()) + 1);
+        QCOMPARE(services.CountProcesses().records, int(records->size()) + 1);
         proc.RemoveProcess(1);
         proc.RemoveProcess(201);
-        QCOMPARE(services.CountProcesses(), int(records->size()));
+        const ProcessCount afterEnd = services.CountProcesses();
+        QCOMPARE(afterEnd.records, int(records->size()));
+        // One ends and another starts: the same number, another fingerprint.
+        proc.RemoveProcess(200);
+        proc.AddProcess(202, StatLine(202, "newer", 1, 0));
+        const ProcessCount afterSwap = services.CountProcesses();
+        QCOMPARE(afterSwap.records, afterEnd.records);
+        QVERIFY(afterSwap != afterEnd);
     }
 
     void loadAvg_data()
@@ -229,26 +236,26 @@ private slots:
         };
         writeLoadAvg("0.00 0.00 0.00 1/50 300\n");
         LinuxProcessServices services(proc.root());
-        QCOMPARE(services.CountProcesses(), 2);
+        QCOMPARE(services.CountProcesses().records, 2);
         // Same threads and last pid: the folder is not read again (here it changed behind
         // the system's back, which a real kernel cannot do).
         proc.AddProcess(11, StatLine(11, "b", 1, 0));
-        QCOMPARE(services.CountProcesses(), 2);
+        QCOMPARE(services.CountProcesses().records, 2);
         writeLoadAvg("0.00 0.00 0.00 1/51 301\n"); // a new pid was handed out
-        QCOMPARE(services.CountProcesses(), 3);
+        QCOMPARE(services.CountProcesses().records, 3);
         proc.RemoveProcess(10);
         writeLoadAvg("0.00 0.00 0.00 1/50 301\n"); // one thread fewer, no new pid
-        QCOMPARE(services.CountProcesses(), 2);
+        QCOMPARE(services.CountProcesses().records, 2);
         writeLoadAvg("garbage"); // unreadable: counted every time
         proc.AddProcess(12, StatLine(12, "c", 1, 0));
-        QCOMPARE(services.CountProcesses(), 3);
+        QCOMPARE(services.CountProcesses().records, 3);
     }
 
     void missingProcFolder()
     {
         LinuxProcessServices services("/nonexistent/proc");
         QVERIFY(!services.Snapshot().has_value());
-        QCOMPARE(services.CountProcesses(), -1);
+        QCOMPARE(services.CountProcesses().records, -1);
     }
 
     void pidNames_data()

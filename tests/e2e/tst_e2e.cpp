@@ -1,0 +1,390 @@
+// The program as a user meets it: started from a folder of its own in a desktop session made of
+// real programs (Xvfb, openbox, trayer, the accessibility bus), driven with real clicks and
+// keys, checked by what it does to processes and files. Screenshots of each scenario are kept
+// in <build>/e2e-screenshots.
+#include "ChildProcess.h"
+#include "Desktop.h"
+#include "ProgramRun.h"
+#include "XSession.h"
+#include "favorites/FavoritesStore.h"
+#include "process/Affinity.h"
+#include "process/LinuxProcessServices.h"
+#include "process/ProcessEntry.h"
+
+#include <QApplication>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+
+XSession *g_session = nullptr;
+
+// Waits for a condition with a deadline; a failure names what was waited for.
+// The screen at that moment is kept as "failed-<test>.png".
+#define WAIT_FOR(condition, deadlineMs, what)                                                                    \
+    do {                                                                                                         \
+        if (!WaitFor([&] { return bool(condition); }, deadlineMs)) {                                             \
+            Desktop(*g_session).Screenshot(QStringLiteral("failed-") + QTest::currentTestFunction());            \
+            QFAIL(qPrintable(QStringLiteral("waited %1 ms for %2").arg(deadlineMs).arg(what)));                  \
+        }                                                                                                        \
+    } while (false)
+
+bool AllThreadsOn(qint32 pid, quint32 mask)
+{
+    const std::vector<int> threads = ThreadIds(pid);
+    return !threads.empty() && std::all_of(threads.begin(), threads.end(), [&](int tid) { return ThreadMask(tid) == mask; });
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+std::optional<Accessible> RowNamed(const std::vector<Accessible> &rows, const QString &prefix)
+{
+    for (const Accessible &row : rows)
+        if (row.name.startsWith(prefix))
+            return row;
+    return std::nullopt;
+}
+
+// The lowest and the highest CPU among 0 to 3 that this machine lets us use.
+int LowestCpu()
+{
+    return qCountTrailingZeroBits(AllowedMask() & 0xF);
+}
+int HighestCpu()
+{
+    return 31 - qCountLeadingZeroBits(AllowedMask() & 0xF);
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject {
+    Q_OBJECT
+private:
+    Desktop desktop{*g_session};
+
+    // Starts the program from the home's folder, as a user would, and waits for its window
+    // (or, started hidden, for its tray icon) and its first process list.
+    void Start(const ProgramHome &home, QProcess &program, bool hidden = false)
+    {
+        QProcessEnvironment env = g_session->environment();
+        env.insert("XDG_RUNTIME_DIR", home.runtimeFolder());
+        env.insert("XDG_CONFIG_HOME", home.configFolder());
+        env.insert("XDG_DATA_HOME", home.dataFolder());
+        env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        program.setProcessEnvironment(env);
+        program.setProgram(home.programPath());
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start();
+        QVERIFY(program.waitForStarted(5000));
+        if (hidden) {
+            WAIT_FOR(desktop.TrayIcon(), 10000, "the tray icon");
+            return;
+        }
+        WAIT_FOR(desktop.MainWindow(program.processId()), 10000, "the main window");
+        WAIT_FOR(!desktop.ListRows(program.processId(), 0).empty(), 10000, "the process list to be filled");
+    }
+
+    void Stop(QProcess &program)
+    {
+        if (program.state() == QProcess::NotRunning)
+            return;
+        ::kill(program.processId(), SIGTERM);
+        program.waitForFinished(10000);
+    }
+
+    void ClickButton(qint64 pid, const QString &caption)
+    {
+        const std::optional<Accessible> button = desktop.Find(pid, "push button", caption);
+        QVERIFY2(button && button->showing, qPrintable("no button " + caption));
+        desktop.Click(button->center());
+    }
+
+    // Sets the four CPU boxes of the process pane by clicking the ones that differ. Selecting
+    // a row ticked them from its affinity text.
+    void TickCpus(qint64 pid, const QString &rowAffinity, quint32 mask)
+    {
+        const quint32 ticked = MaskFromText(rowAffinity);
+        for (int cpu = 0; cpu < 4; ++cpu) {
+            const std::optional<Accessible> box = desktop.Find(pid, "check box", QStringLiteral("CPU %1").arg(cpu));
+            QVERIFY(box);
+            if (box->enabled && bool(ticked & (1u << cpu)) != bool(mask & (1u << cpu)))
+                desktop.Click(box->center());
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(g_session->isValid(), qPrintable(g_session->error()));
+        WAIT_FOR(desktop.Grab().width() > 0, 5000, "the screen");
+    }
+
+    void autoSetPinsAFavoriteThatStarts()
+    {
+        ProgramHome home;
+        const quint32 wanted = 1u << HighestCpu();
+        QVERIFY2(wanted != (AllowedMask() & 0xF), "needs two CPUs to see a change");
+        const QString probe = CopyTestChild(home.dataFolder(), "corvane-e2e-autoset");
+        WriteAll(home.programFolder() + "/MyFav.Affinity",
+                 (FavoriteEntry("Corvane-e2e-autoset", AffinityTexts[wanted]) + "\r\n").toUtf8());
+        WriteAll(home.settingsFile(), "[Tallowmere]\nAutoSet=1\n");
+        QProcess program;
+        Start(home, program);
+        const qint64 pid = program.processId();
+
+        for (const QStringList &arguments : {QStringList{}, QStringList{"--threads", "6"}}) {
+            QElapsedTimer clock;
+            clock.start();
+            ChildProcess child(probe, arguments);
+            QVERIFY(child.started());
+            WAIT_FOR(AllThreadsOn(child.pid(), wanted), 5000, "every thread of the favorite on its CPUs");
+            qInfo("%s-threaded favorite pinned %lld ms after it started", arguments.isEmpty() ? "single" : "multi",
+                  clock.elapsed());
+            const QString row = "*Corvane-e2e-autoset";
+            WAIT_FOR(RowNamed(desktop.ListRows(pid, 0), row)
+                         && RowNamed(desktop.ListRows(pid, 0), row)->name.endsWith(AffinityTexts[wanted]),
+                     5000, "the favorite's row with its mark and new affinity");
+            desktop.Screenshot(arguments.isEmpty() ? "autoset-single" : "autoset-multi");
+            child.stop();
+        }
+        Stop(program);
+        QCOMPARE(program.exitCode(), 0);
+    }
+
+    void trayIconShowsTheUsage()
+    {
+        ProgramHome home;
+        QProcess program;
+        Start(home, program);
+        const qint64 pid = program.processId();
+        const std::optional<QRect> icon = desktop.TrayIcon();
+        QVERIFY(icon);
+        // Idle: the gauge is (nearly) empty. Both CPUs busy: it fills with the red of the
+        // default colour.
+        WAIT_FOR(RedShare(desktop.Grab(*icon)) < 0.3, 10000, "an idle gauge");
+        const QImage idle = desktop.Grab(*icon);
+        desktop.Screenshot("tray-gauge-idle");
+        std::vector<std::unique_ptr<ChildProcess>> busy;
+        for (int cpu = 0; cpu < 2; ++cpu)
+            busy.push_back(std::make_unique<ChildProcess>(TestChildPath(), QStringList{"--threads", "1", "--busy"}));
+        WAIT_FOR(RedShare(desktop.Grab(*icon)) > 0.5 && desktop.Grab(*icon) != idle, 10000, "a full gauge under load");
+        desktop.Screenshot("tray-gauge-busy");
+        const double fullGauge = RedShare(desktop.Grab(*icon));
+
+        // Number mode, by the box on the CPU panel: digits instead of a block.
+        ClickButton(pid, "CPU");
+        const QString caption = "Show Total CPU Usage in Tray as Number";
+        WAIT_FOR(desktop.Find(pid, "check box", caption) && desktop.Find(pid, "check box", caption)->showing, 5000,
+                 "the CPU panel");
+        desktop.Click(desktop.Find(pid, "check box", caption)->center());
+        WAIT_FOR(RedShare(desktop.Grab(*icon)) > 0.05 && RedShare(desktop.Grab(*icon)) < fullGauge * 0.7, 5000,
+                 "digits in the tray");
+        desktop.Screenshot("tray-number-busy");
+        desktop.Screenshot("cpu-panel");
+        busy.clear();
+        Stop(program);
+    }
+
+    void closeBoxTrayAndExit()
+    {
+        ProgramHome home;
+        WriteAll(home.programFolder() + "/MyFav.Affinity", (FavoriteEntry("Editor.bin", "0") + "\r\n").toUtf8());
+        QProcess program;
+        Start(home, program);
+        const qint64 pid = program.processId();
+        const QRect placed = *desktop.MainWindow(pid);
+
+        // The close box sends the window to the tray; the program runs on.
+        desktop.Click(*desktop.CloseBox(pid));
+        WAIT_FOR(!desktop.MainWindow(pid), 5000, "the window to go to the tray");
+        QCOMPARE(program.state(), QProcess::Running);
+        desktop.Screenshot("closed-to-tray");
+
+        // A double-click on the tray icon brings it back at its place.
+        desktop.Click(desktop.TrayIcon()->center(), 1, 2);
+        WAIT_FOR(desktop.MainWindow(pid), 5000, "the window back from the tray");
+        QCOMPARE(desktop.MainWindow(pid)->topLeft(), placed.topLeft());
+
+        // A change to the favorites, by the picker: right-click the favorite, tick the last
+        // CPU box there, Apply.
+        const Accessible favorite = desktop.ListRows(pid, 1).at(0);
+        desktop.Click(favorite.center());
+        const QPoint opened(favorite.extents.left() + 20, favorite.center().y());
+        desktop.Click(opened, 3);
+        desktop.Screenshot("picker");
+        desktop.Click(opened + QPoint(31 + 6, 9 + 16 * HighestCpu() + 6));
+        desktop.Click(opened + QPoint(57, 89)); // "Apply"
+        const QString changed = FavoriteEntry("Editor.bin", LowestCpu() == HighestCpu() ? "0" :
+                                              AffinityTexts[(1u << LowestCpu()) | (1u << HighestCpu())]);
+        WAIT_FOR(RowNamed(desktop.ListRows(pid, 1), changed), 5000, "the favorite with its new affinity");
+
+        // The tray menu: right-click, the last item ("Exit Corvane").
+        desktop.Click(desktop.TrayIcon()->center(), 3);
+        desktop.Screenshot("tray-menu");
+        desktop.Key("Up");
+        desktop.Key("Return");
+        WAIT_FOR(program.state() == QProcess::NotRunning, 10000, "the program to end");
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(ReadAll(home.programFolder() + "/MyFav.Affinity"), (changed + "\r\n").toUtf8());
+        QSettings settings(home.settingsFile(), QSettings::IniFormat);
+        QCOMPARE(settings.value("Tallowmere/Height").toInt(), placed.height() * 15);
+        for (const char *key : {"TrayForeColor", "TrayAsNum", "ConfirmRemvFav", "AutoSet", "MiniMe", "SortFavByAff",
+                                "Top", "Left", "Height"})
+            QVERIFY2(settings.contains(QString("Tallowmere/") + key), key);
+    }
+
+    void secondStartWakesTheFirst()
+    {
+        ProgramHome home;
+        QProcess first;
+        Start(home, first);
+        const qint64 pid = first.processId();
+        desktop.Click(*desktop.CloseBox(pid));
+        WAIT_FOR(!desktop.MainWindow(pid), 5000, "the window to go to the tray");
+        QProcess second;
+        QProcessEnvironment env = g_session->environment();
+        env.insert("XDG_RUNTIME_DIR", home.runtimeFolder());
+        env.insert("XDG_CONFIG_HOME", home.configFolder());
+        second.setProcessEnvironment(env);
+        second.start(home.programPath());
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitCode(), 0);
+        WAIT_FOR(desktop.MainWindow(pid), 5000, "the first window woken by the second start");
+        QCOMPARE(first.state(), QProcess::Running);
+        desktop.Screenshot("woken-by-second-start");
+        Stop(first);
+    }
+
+    void everyActionByClicks()
+    {
+        ProgramHome home;
+        const QString probeName = "corvane-e2e-actions";
+        ChildProcess probe(CopyTestChild(home.dataFolder(), probeName), {"--threads", "3"});
+        QVERIFY(probe.started());
+        SetStartWithWindowsEntry(home);
+        QProcess program;
+        Start(home, program);
+        const qint64 pid = program.processId();
+        const QString row = ProperCase(probeName);
+
+        // Apply: the probe's row, one CPU, every thread.
+        WAIT_FOR(RowNamed(desktop.ListRows(pid, 0), row), 5000, "the probe's row");
+        desktop.Click(RowNamed(desktop.ListRows(pid, 0), row)->center());
+        WAIT_FOR(desktop.Find(pid, "push button", "Apply")->enabled, 5000, "Apply enabled by the selection");
+        const quint32 target = 1u << LowestCpu();
+        TickCpus(pid, EntryAffinity(RowNamed(desktop.ListRows(pid, 0), row)->name), target);
+        ClickButton(pid, "Apply");
+        WAIT_FOR(AllThreadsOn(probe.pid(), target), 5000, "every thread of the probe on the ticked CPU");
+        WAIT_FOR(RowNamed(desktop.ListRows(pid, 0), row)->name.endsWith(AffinityTexts[target]), 5000,
+                 "the row showing the new affinity");
+        desktop.Screenshot("apply");
+
+        // H hides the name; Show All shows it again, marked.
+        ClickButton(pid, "H");
+        WAIT_FOR(!RowNamed(desktop.ListRows(pid, 0), row), 5000, "the hidden row to go");
+        desktop.Click(desktop.Find(pid, "check box", "Show All")->center());
+        WAIT_FOR(RowNamed(desktop.ListRows(pid, 0), "<" + row), 5000, "the row back with the hidden mark");
+        desktop.Screenshot("hidden-shown-all");
+
+        // Add to Fav from the hidden row: it leaves the hidden names and becomes a favorite.
+        desktop.Click(RowNamed(desktop.ListRows(pid, 0), "<" + row)->center());
+        WAIT_FOR(desktop.Find(pid, "push button", "Add to Fav")->enabled, 5000, "Add to Fav enabled");
+        ClickButton(pid, "Add to Fav");
+        WAIT_FOR(RowNamed(desktop.ListRows(pid, 1), row), 5000, "the new favorite");
+        WAIT_FOR(RowNamed(desktop.ListRows(pid, 0), "*" + row), 5000, "the process marked as a favorite");
+        desktop.Screenshot("added-to-favorites");
+
+        // Remove, answering the question with Yes.
+        desktop.Click(RowNamed(desktop.ListRows(pid, 1), row)->center());
+        ClickButton(pid, "Remove");
+        WAIT_FOR(desktop.Find(pid, "push button", "Yes"), 5000, "the question");
+        desktop.Screenshot("remove-question");
+        desktop.Click(desktop.Find(pid, "push button", "Yes")->center());
+        WAIT_FOR(!RowNamed(desktop.ListRows(pid, 1), row), 5000, "the favorite to go");
+        WAIT_FOR(RowNamed(desktop.ListRows(pid, 0), row), 5000, "the process row without marks");
+
+        // Delete Settings from the options panel: the program ends, the settings and the
+        // autostart entry go, the hidden names it changed are saved.
+        ClickButton(pid, "Options");
+        WAIT_FOR(desktop.Find(pid, "push button", "Delete Settings")->showing, 5000, "the options panel");
+        desktop.Screenshot("options");
+        ClickButton(pid, "Delete Settings");
+        WAIT_FOR(desktop.Find(pid, "push button", "Yes"), 5000, "the question");
+        desktop.Click(desktop.Find(pid, "push button", "Yes")->center());
+        WAIT_FOR(program.state() == QProcess::NotRunning, 10000, "the program to end");
+        QCOMPARE(program.exitCode(), 0);
+        QSettings settings(home.settingsFile(), QSettings::IniFormat);
+        QCOMPARE(settings.allKeys(), QStringList{});
+        QVERIFY(!QFile::exists(home.configFolder() + "/autostart/corvane.desktop"));
+        QCOMPARE(ReadAll(home.programFolder() + "/Hidden.txt"), QByteArray());
+        QCOMPARE(ReadAll(home.programFolder() + "/MyFav.Affinity"), QByteArray());
+    }
+
+    void terminationSavesAsExitDoes()
+    {
+        ProgramHome home;
+        WriteAll(home.programFolder() + "/MyFav.Affinity", (FavoriteEntry("Tool.bin", "0") + "\r\n").toUtf8());
+        QProcess program;
+        Start(home, program);
+        const qint64 pid = program.processId();
+        // An option ticked and a favorite removed, by clicks.
+        ClickButton(pid, "Options");
+        WAIT_FOR(desktop.Find(pid, "check box", "Minimize to Tray on Start")->showing, 5000, "the options panel");
+        desktop.Click(desktop.Find(pid, "check box", "Minimize to Tray on Start")->center());
+        desktop.Click(desktop.Find(pid, "check box", "Always Ask Before Removing Favorites")->center());
+        desktop.Click(desktop.ListRows(pid, 1).at(0).center());
+        ClickButton(pid, "Remove");
+        WAIT_FOR(desktop.ListRows(pid, 1).empty(), 5000, "the favorite to go");
+        ::kill(pid, SIGTERM);
+        WAIT_FOR(program.state() == QProcess::NotRunning, 10000, "the program to end on SIGTERM");
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(ReadAll(home.programFolder() + "/MyFav.Affinity"), QByteArray());
+        QSettings settings(home.settingsFile(), QSettings::IniFormat);
+        QCOMPARE(settings.value("Tallowmere/MiniMe").toString(), QString("1"));
+        QCOMPARE(settings.value("Tallowmere/ConfirmRemvFav").toString(), QString("0"));
+
+        // And the next start honours the option: only the tray icon shows.
+        QProcess again;
+        Start(home, again, true);
+        QVERIFY(!desktop.MainWindow(again.processId()));
+        desktop.Screenshot("started-in-the-tray");
+        Stop(again);
+    }
+
+private:
+    void SetStartWithWindowsEntry(const ProgramHome &home)
+    {
+        QDir().mkpath(home.configFolder() + "/autostart");
+        WriteAll(home.configFolder() + "/autostart/corvane.desktop",
+                 "[Desktop Entry]\nType=Application\nName=Corvane\nExec=\"" + home.programPath().toUtf8() + "\"\n");
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    XSession::Options options;
+    options.accessibility = true;
+    XSession session(options);
+    g_session = &session;
+    qputenv("DISPLAY", session.display().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    TestEndToEnd test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_e2e.moc"
