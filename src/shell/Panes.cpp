@@ -176,10 +176,12 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
             if (type == QEvent::FocusIn)
                 ActivePane = pane->activeValue;
         } else if (watched == pane->list->viewport()) {
+            if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick
+                && type != QEvent::MouseButtonRelease)
+                continue;
             const auto *mouse = static_cast<QMouseEvent *>(event);
             // The right button changes neither the selection nor the caret row.
-            if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
-                && mouse->button() == Qt::RightButton)
+            if (type != QEvent::MouseButtonRelease && mouse->button() == Qt::RightButton)
                 return true;
             if (type == QEvent::MouseButtonRelease) {
                 if (pane->list == List2) {
