@@ -3,6 +3,7 @@
 #include "FavoritesStore.h"
 #include "Form2.h"
 #include "process/ProcessEntry.h"
+#include "process/TextLines.h"
 #include "shell/Form1.h"
 #include "shell/ListWidgets.h"
 
@@ -39,7 +40,8 @@ QStringList Form1::BrowseForExecutables()
 
 void Form1::Command1_Click()
 {
-    if (SelectedName.isEmpty())
+    // "MyFav.Affinity" holds one favorite a line.
+    if (SelectedName.isEmpty() || !FitsOnOneLine(SelectedName))
         return;
     Timer1.stop();
     CpuChecks checks{};
@@ -85,6 +87,8 @@ void Form1::Command9_Click()
         for (const QString &path : paths) {
             const QString fileName = QFileInfo(path).fileName();
             const QString name = TrimSpaces(ProperCase(fileName));
+            if (!FitsOnOneLine(name))
+                continue;
             if (RemoveHiddenName(HiddenNames, name)) {
                 HiddenChanged = true;
                 RefreshProcessPane();

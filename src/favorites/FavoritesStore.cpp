@@ -16,15 +16,20 @@ QString FavoriteEntry(const QString &name, const QString &affinity)
     return NameField(name) + affinity;
 }
 
-QStringList LoadFavoriteLines(const QString &path)
+QStringList FavoriteEntriesOf(const QStringList &lines)
 {
     QStringList entries;
-    for (const QString &line : ReadTextLines(path).value_or(QStringList())) {
+    for (const QString &line : lines) {
         const QString entry = TrimSpaces(line);
         if (!entry.isEmpty())
             entries.append(entry);
     }
     return entries;
+}
+
+QStringList LoadFavoriteLines(const QString &path)
+{
+    return FavoriteEntriesOf(ReadTextLines(path).value_or(QStringList()));
 }
 
 bool SaveFavoriteLines(const QString &path, const QStringList &entries)

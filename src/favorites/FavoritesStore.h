@@ -13,8 +13,11 @@ QString FavoriteName(const QString &entry);
 // A favorite for a name and an affinity text.
 QString FavoriteEntry(const QString &name, const QString &affinity);
 
-// The lines of the favorites file, each trimmed of spaces, empty ones skipped; nothing else is
-// examined. Empty when the file is missing or unreadable.
+// The favorites in a file's lines: each line trimmed of spaces, empty ones skipped; nothing
+// else is examined.
+QStringList FavoriteEntriesOf(const QStringList &lines);
+
+// The favorites of the file; none when it is missing or unreadable.
 QStringList LoadFavoriteLines(const QString &path);
 
 // Writes every entry as one line. False when the file could not be written; the previous

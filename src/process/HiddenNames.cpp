@@ -3,18 +3,20 @@
 #include "ProcessEntry.h"
 #include "TextLines.h"
 
-void LoadHiddenNames(const QString &path, clsSimpleArray &names)
+void FillHiddenNames(const QStringList &lines, clsSimpleArray &names)
 {
     names.Clear();
     names.SetSorted(true);
-    const std::optional<QStringList> lines = ReadTextLines(path);
-    if (!lines)
-        return;
-    for (const QString &line : *lines) {
+    for (const QString &line : lines) {
         const QString name = TrimSpaces(ProperCase(line));
         if (!name.isEmpty())
             names.AddItem(name);
     }
+}
+
+void LoadHiddenNames(const QString &path, clsSimpleArray &names)
+{
+    FillHiddenNames(ReadTextLines(path).value_or(QStringList()), names);
 }
 
 bool SaveHiddenNames(const QString &path, const clsSimpleArray &names)

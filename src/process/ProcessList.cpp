@@ -4,6 +4,7 @@
 #include "Affinity.h"
 #include "HiddenNames.h"
 #include "ProcessEntry.h"
+#include "TextLines.h"
 #include "shell/Form1.h"
 #include "shell/ListWidgets.h"
 
@@ -186,6 +187,8 @@ void Form1::Command7_Click()
         if (!List1->item(row)->isSelected())
             continue;
         const QString name = TrimSpaces(EntryNameField(List1->item(row)->text())).remove(u'<');
+        if (!FitsOnOneLine(name))
+            break; // "Hidden.txt" holds one name a line
         if (!HiddenNames.FindItem(name)) {
             HiddenNames.AddItem(name);
             HiddenChanged = true;

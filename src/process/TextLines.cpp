@@ -57,21 +57,30 @@ std::optional<QStringList> ReadTextLines(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray content = file.readAll(); // a read error leaves what was read
+    return SplitTextLines(file.readAll()); // a read error leaves what was read
+}
+
+QStringList SplitTextLines(QByteArrayView content)
+{
     QStringList lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < content.size(); ++i) {
         const char c = content.at(i);
         if (c != '\r' && c != '\n')
             continue;
-        lines.append(DecodeLossless(QByteArrayView(content).sliced(start, i - start)));
+        lines.append(DecodeLossless(content.sliced(start, i - start)));
         if (c == '\r' && i + 1 < content.size() && content.at(i + 1) == '\n')
             ++i;
         start = i + 1;
     }
     if (start < content.size())
-        lines.append(DecodeLossless(QByteArrayView(content).sliced(start)));
+        lines.append(DecodeLossless(content.sliced(start)));
     return lines;
+}
+
+bool FitsOnOneLine(const QString &text)
+{
+    return !text.contains(u'\r') && !text.contains(u'\n');
 }
 
 bool WriteTextLines(const QString &path, const QStringList &lines)

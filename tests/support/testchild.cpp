@@ -1,6 +1,13 @@
 // A small program for the tests to start, pin and watch: it starts threads, optionally keeps
 // starting more for a while, optionally burns CPU, prints "ready" when its first threads run,
 // and ends when its standard input closes.
+//   --churn N      starts N short-lived processes and N/5 short-lived threads, each of which
+//                  checks before it ends that its affinity is still the one it started with;
+//                  prints "churned <changed>" and ends (the number whose affinity changed).
+//   --rename-ms M  keeps renaming its main thread (comm) to odd names every M ms.
+#include <sched.h>
+#include <sys/wait.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -26,6 +33,69 @@ void Work(bool busy)
 }
 } // namespace
 
+bool SameAffinity(const cpu_set_t &initial)
+{
+    cpu_set_t now;
+    CPU_ZERO(&now);
+    return ::sched_getaffinity(0, sizeof now, &now) == 0 && CPU_EQUAL(&now, &initial);
+}
+
+// Short-lived processes and threads, a few alive at a time.
+int Churn(int count)
+{
+    cpu_set_t initial;
+    CPU_ZERO(&initial);
+    ::sched_getaffinity(0, sizeof initial, &initial);
+    std::atomic<int> changed{0};
+    int alive = 0;
+    for (int i = 0; i < count; ++i) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::usleep(2000);
+            ::_exit(SameAffinity(initial) ? 0 : 1);
+        }
+        if (child > 0)
+            ++alive;
+        while (alive >= 16 || (i == count - 1 && alive > 0)) {
+            int status = 0;
+            if (::wait(&status) < 0)
+                break;
+            --alive;
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                ++changed;
+        }
+    }
+    for (int i = 0; i < count / 5; i += 8) {
+        std::vector<std::thread> batch;
+        for (int j = 0; j < 8; ++j)
+            batch.emplace_back([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (!SameAffinity(initial))
+                    ++changed;
+            });
+        for (auto &t : batch)
+            t.join();
+    }
+    std::printf("churned %d\n", changed.load());
+    std::fflush(stdout);
+    return 0;
+}
+
+// The main thread's comm, which /proc/PID/stat shows, rewritten through /proc/self/comm.
+void Rename(int everyMs)
+{
+    static const char *const names[] = {"a\nb", "../..", "x/y", "\xff\xfe", "sp ace) (", "z", "123456789012345"};
+    std::thread([everyMs] {
+        for (int i = 0;; ++i) {
+            if (FILE *comm = std::fopen("/proc/self/comm", "w")) {
+                std::fputs(names[i % 7], comm);
+                std::fclose(comm);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(everyMs));
+        }
+    }).detach();
+}
+
 int main(int argc, char **argv)
 {
     int threads = 0;
@@ -38,6 +108,10 @@ int main(int argc, char **argv)
             spawnMs = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--busy"))
             busy = true;
+        else if (!std::strcmp(argv[i], "--churn") && i + 1 < argc)
+            return Churn(std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--rename-ms") && i + 1 < argc)
+            Rename(std::atoi(argv[++i]));
     }
     std::vector<std::thread> pool;
     for (int i = 0; i < threads; ++i)
