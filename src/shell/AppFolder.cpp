@@ -29,7 +29,13 @@ QString ResolveAppFolder(const QString &executablePath)
     const bool writable = ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
     const QString perUser =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Corvane");
-    if (!writable)
+    if (!writable) {
         QDir().mkpath(perUser);
+        for (const QString &name : {QStringLiteral("MyFav.Affinity"), QStringLiteral("Hidden.txt")}) {
+            const QString mine = perUser + u'/' + name;
+            if (!QFileInfo::exists(mine))
+                QFile::copy(folder + u'/' + name, mine);
+        }
+    }
     return ChooseAppFolder(folder, writable, perUser);
 }

@@ -10,5 +10,7 @@ QString ChooseAppFolder(const QString &executableFolder, bool executableFolderWr
                         const QString &perUserFolder);
 
 // The same for the running executable: the per-user folder is $XDG_DATA_HOME/Corvane
-// (~/.local/share/Corvane), created when it is chosen.
+// (~/.local/share/Corvane), created when it is chosen. The favorites and hidden names found
+// beside the executable are copied into it when it has none yet, so a program folder that
+// became read-only loses none of them.
 QString ResolveAppFolder(const QString &executablePath);

@@ -113,6 +113,25 @@ private slots:
         QCOMPARE(form.SavedHeight, 4995);
     }
 
+    void aSettingsFileThatIsNotIni()
+    {
+        FormFixture fixture;
+        QFile file(fixture.home.settingsFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        static const char garbage[] = "\x00\xff\xfe garbage [[[ Top==== \n\x01\x02 MiniMe=1";
+        file.write(QByteArray(garbage, sizeof garbage - 1) + QByteArray(3000, '\xee'));
+        file.close();
+        Form1 &form = fixture.Load();
+        QVERIFY(!form.MiniMe->isChecked());
+        QCOMPARE(form.SavedHeight, 4995);
+        QCOMPARE(form.TrayColorIndex, 5);
+        form.ColurPik[2]->trigger();
+        form.RealExit();
+        // The exit writes settings that read back.
+        QCOMPARE(StoredSettings(fixture).value("Tallowmere/TrayForeColor"), QString("2"));
+        QCOMPARE(StoredSettings(fixture).value("Tallowmere/Height"), QString("4995"));
+    }
+
     void storedValuesAreRead()
     {
         FormFixture fixture;
