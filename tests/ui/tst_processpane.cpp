@@ -370,6 +370,31 @@ private slots:
         QCOMPARE(bar->value(), bar->maximum());
     }
 
+    void tenThousandProcesses()
+    {
+        FormFixture fixture;
+        for (int i = 0; i < 10000; ++i)
+            fixture.table.Add(QStringLiteral("p%1.bin").arg(9999 - i, 4, 10, QChar('0')), 1u + (i % 15));
+        fixture.WriteProgramFile("Hidden.txt", "P0042.bin\r\n");
+        Form1 &form = fixture.Load();
+        form.RefreshProcessPane();
+        QCOMPARE(form.List1->count(), 9999);
+        QCOMPARE(form.Label2->text(), QString("Process (9999/10000)"));
+        const QStringList rows = Rows(form.List1);
+        QCOMPARE(rows.first(), NameField("P0000.bin") + AffinityTexts[1 + (9999 % 15)]);
+        QCOMPARE(rows.last(), NameField("P9999.bin") + AffinityTexts[1]);
+        for (int i = 1; i < rows.size(); ++i)
+            QVERIFY(QString::compare(rows[i - 1], rows[i], Qt::CaseInsensitive) <= 0);
+        // The last of them is reached by the scroll bar.
+        auto *bar = form.findChild<QScrollBar *>("Vs1");
+        bar->setValue(bar->maximum());
+        const QRect last = form.List1->visualItemRect(form.List1->item(9998));
+        QVERIFY(form.ProcessPane.clip->rect().contains(form.List1->mapTo(form.ProcessPane.clip, last.center())));
+        // Hiding and selecting still work at this size.
+        form.List1->setCurrentRow(5000);
+        QCOMPARE(form.SelectedName, QString("P5001.bin"));
+    }
+
     void wheelBeforeAnyPaneIsActiveDoesNothing()
     {
         FormFixture fixture;
