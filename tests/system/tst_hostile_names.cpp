@@ -3,6 +3,7 @@
 // stays sane, and nothing is written outside the cache folder.
 #include "ChildProcess.h"
 #include "CountingIconSource.h"
+#include "Inspect.h"
 #include "ProgramRun.h"
 #include "process/Affinity.h"
 #include "process/LinuxProcessServices.h"
@@ -20,16 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-QStringList FilesBelow(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
 
 // A copy of the test child under a file name given as bytes (any bytes but '/' and NUL), and
 // a plain-named link to start it by: Qt's file names are text, and not every byte string is.

@@ -1,5 +1,6 @@
 // Editing the favorites and the affinity picker, on a real main window.
 #include "FormFixture.h"
+#include "Inspect.h"
 #include "MessageBoxAnswer.h"
 #include "favorites/FavoritesStore.h"
 #include "favorites/Form2.h"
@@ -17,39 +18,6 @@ namespace {
 QString Fav(const QString &name, const QString &affinity)
 {
     return FavoriteEntry(name, affinity);
-}
-
-QStringList Rows(const QListWidget *list)
-{
-    QStringList rows;
-    for (int i = 0; i < list->count(); ++i)
-        rows << list->item(i)->text();
-    return rows;
-}
-
-QStringList SelectedRows(const QListWidget *list)
-{
-    QStringList rows;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->isSelected())
-            rows << list->item(i)->text();
-    return rows;
-}
-
-QString RowOfPid(const QListWidget *list, qint32 pid)
-{
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->data(kPidRole).toInt() == pid)
-            return list->item(i)->text();
-    return {};
-}
-
-QByteArray FileOf(const QStringList &entries)
-{
-    QByteArray content;
-    for (const QString &entry : entries)
-        content += entry.toUtf8() + "\r\n";
-    return content;
 }
 
 QPoint RowPoint(const QListWidget *list, int row)
@@ -101,14 +69,14 @@ private slots:
         QCOMPARE(form.Label5->text(), QString("Favorites (1)"));
         QCOMPARE(form.SelectedName, QString("Notepad.exe"));
         // The row now carries the favorite mark and no hidden mark; its buttons follow it.
-        QCOMPARE(RowOfPid(form.List1, notepad), "*Notepad.exe" + QString(22, ' ') + "0123");
+        QCOMPARE(RowTextOfPid(form.List1, notepad), "*Notepad.exe" + QString(22, ' ') + "0123");
         QVERIFY(!form.Command1->isEnabled());
         // Added from the process list, it has a picture: the fallback one.
         QVERIFY(QFile::exists(form.CacheFolder + "Notepad.exe.bmp"));
         QVERIFY(form.Timer1.isActive());
         form.RealExit();
         QCOMPARE(fixture.ReadProgramFile("Hidden.txt"), QByteArray("Calc.exe\r\n"));
-        QCOMPARE(fixture.ReadProgramFile("MyFav.Affinity"), FileOf({Fav("Notepad.exe", "13")}));
+        QCOMPARE(fixture.ReadProgramFile("MyFav.Affinity"), CrLfFile({Fav("Notepad.exe", "13")}));
     }
 
     void addToFavNeedsACpu()
@@ -139,7 +107,7 @@ private slots:
             form.Check11[cpu]->setChecked(cpu == 2);
         QTest::mouseClick(form.Command1, Qt::LeftButton);
         QCOMPARE(fixture.table.processes[game].mask, 0x4u);
-        QCOMPARE(RowOfPid(form.List1, game), "*Game.bin" + QString(25, ' ') + "2");
+        QCOMPARE(RowTextOfPid(form.List1, game), "*Game.bin" + QString(25, ' ') + "2");
         QVERIFY(!form.Command5->isEnabled()); // a favorite in Auto Set mode
     }
 
@@ -156,7 +124,7 @@ private slots:
         QFETCH(int, processors);
         FormFixture fixture;
         fixture.table.processors = processors;
-        fixture.WriteProgramFile("MyFav.Affinity", FileOf({Fav("Old.bin", "0")}));
+        fixture.WriteProgramFile("MyFav.Affinity", CrLfFile({Fav("Old.bin", "0")}));
         fixture.WriteProgramFile("Hidden.txt", "Tool.bin\r\n");
         const qint32 tool = fixture.table.Add("tool.bin");
         Form1 &form = fixture.Load();
@@ -172,14 +140,14 @@ private slots:
         QVERIFY(form.FavoritesChanged);
         // The hidden name was taken out and the running process shows up as a favorite.
         QCOMPARE(form.HiddenNames.ListCount(), 0);
-        QCOMPARE(RowOfPid(form.List1, tool), "*Tool.bin" + QString(25, ' ') + "0123");
+        QCOMPARE(RowTextOfPid(form.List1, tool), "*Tool.bin" + QString(25, ' ') + "0123");
         QVERIFY(form.Timer1.isActive());
     }
 
     void browsingForAnExistingFavorite()
     {
         FormFixture fixture;
-        fixture.WriteProgramFile("MyFav.Affinity", FileOf({Fav("Tool.bin", "1")}));
+        fixture.WriteProgramFile("MyFav.Affinity", CrLfFile({Fav("Tool.bin", "1")}));
         fixture.WriteProgramFile("Hidden.txt", "Tool.bin\r\n");
         Form1 &form = fixture.Load();
         form.AddFavoriteDialog = [] { return QStringList{"/usr/local/bin/TOOL.BIN"}; };
@@ -188,7 +156,7 @@ private slots:
         QVERIFY(!form.FavoritesChanged);
         form.RealExit();
         QCOMPARE(fixture.ReadProgramFile("Hidden.txt"), QByteArray()); // the hidden name still went
-        QCOMPARE(fixture.ReadProgramFile("MyFav.Affinity"), FileOf({Fav("Tool.bin", "1")}));
+        QCOMPARE(fixture.ReadProgramFile("MyFav.Affinity"), CrLfFile({Fav("Tool.bin", "1")}));
     }
 
     void browsingCancelled()
@@ -239,7 +207,7 @@ private slots:
         QFETCH(QList<int>, selected);
         QFETCH(QStringList, left);
         FormFixture fixture;
-        fixture.WriteProgramFile("MyFav.Affinity", FileOf({Fav("A.bin", "0"), Fav("B.bin", "0"), Fav("C.bin", "0")}));
+        fixture.WriteProgramFile("MyFav.Affinity", CrLfFile({Fav("A.bin", "0"), Fav("B.bin", "0"), Fav("C.bin", "0")}));
         const qint32 a = fixture.table.Add("a.bin");
         Form1 &form = fixture.Load();
         form.RefreshProcessPane();
@@ -259,7 +227,7 @@ private slots:
         QCOMPARE(form.Label5->text(), QStringLiteral("Favorites (%1)").arg(left.size()));
         if (removed) {
             QCOMPARE(SelectedRows(form.List2), QStringList{left.first()}); // the first remaining row
-            QCOMPARE(RowOfPid(form.List1, a).startsWith('*'), left.contains(Fav("A.bin", "0")));
+            QCOMPARE(RowTextOfPid(form.List1, a).startsWith('*'), left.contains(Fav("A.bin", "0")));
         }
     }
 
@@ -267,7 +235,7 @@ private slots:
     {
         FormFixture fixture;
         const QString zeta = Fav("Zeta.exe", "0"), beta = Fav("Beta.exe", "01"), alpha = Fav("Alpha.exe", "3");
-        fixture.WriteProgramFile("MyFav.Affinity", FileOf({alpha, beta, zeta}));
+        fixture.WriteProgramFile("MyFav.Affinity", CrLfFile({alpha, beta, zeta}));
         Form1 &form = fixture.Load();
         QCOMPARE(Rows(form.List2), (QStringList{zeta, beta, alpha}));
         form.Command4->click(); // the options panel
@@ -286,7 +254,7 @@ private slots:
     void keyboardDoesNothingInTheFavorites()
     {
         FormFixture fixture;
-        fixture.WriteProgramFile("MyFav.Affinity", FileOf({Fav("A.bin", "0"), Fav("B.bin", "0"), Fav("C.bin", "0")}));
+        fixture.WriteProgramFile("MyFav.Affinity", CrLfFile({Fav("A.bin", "0"), Fav("B.bin", "0"), Fav("C.bin", "0")}));
         Form1 &form = fixture.Load();
         SelectOnly(form.List2, {1});
         form.List2->setCurrentRow(1, QItemSelectionModel::NoUpdate);
@@ -299,7 +267,7 @@ private slots:
     void rightClickOpensThePickerWithTheCaretRow()
     {
         FormFixture fixture;
-        fixture.WriteProgramFile("MyFav.Affinity", FileOf({Fav("A.bin", "13"), Fav("B.bin", "0")}));
+        fixture.WriteProgramFile("MyFav.Affinity", CrLfFile({Fav("A.bin", "13"), Fav("B.bin", "0")}));
         Form1 &form = fixture.Load();
         form.SortFavByAff->setChecked(false);
         form.UpdateFavIcons();
@@ -365,7 +333,7 @@ private slots:
         QFETCH(bool, byAffinity);
         FormFixture fixture;
         fixture.table.processors = processors;
-        fixture.WriteProgramFile("MyFav.Affinity", FileOf(favorites));
+        fixture.WriteProgramFile("MyFav.Affinity", CrLfFile(favorites));
         Form1 &form = fixture.Load();
         form.SortFavByAff->setChecked(false);
         form.UpdateFavIcons();
@@ -393,7 +361,7 @@ private slots:
     void pickerApplyInAutoSetMode()
     {
         FormFixture fixture;
-        fixture.WriteProgramFile("MyFav.Affinity", FileOf({Fav("Game.bin", "0")}));
+        fixture.WriteProgramFile("MyFav.Affinity", CrLfFile({Fav("Game.bin", "0")}));
         const qint32 game = fixture.table.Add("game.bin", 0x1);
         Form1 &form = fixture.Load();
         form.RefreshProcessPane();
@@ -410,7 +378,7 @@ private slots:
     void pickerHighlight()
     {
         FormFixture fixture;
-        fixture.WriteProgramFile("MyFav.Affinity", FileOf({Fav("A.bin", "0")}));
+        fixture.WriteProgramFile("MyFav.Affinity", CrLfFile({Fav("A.bin", "0")}));
         Form1 &form = fixture.Load();
         RightClick(form, 0); // the first favorite is the caret row after start-up
         QVERIFY(form.Picker);

@@ -1,6 +1,7 @@
 // The favorites: their file, their order, Set Now, Auto Set and the process watcher, on a
 // real main window over a process table under the test's control.
 #include "FormFixture.h"
+#include "Inspect.h"
 #include "favorites/FavoritesStore.h"
 #include "process/ProcessEntry.h"
 #include "process/ProcessList.h"
@@ -19,39 +20,6 @@ QString Fav(const QString &name, const QString &affinity)
     return FavoriteEntry(name, affinity);
 }
 
-QStringList Rows(const QListWidget *list)
-{
-    QStringList rows;
-    for (int i = 0; i < list->count(); ++i)
-        rows << list->item(i)->text();
-    return rows;
-}
-
-QStringList SelectedRows(const QListWidget *list)
-{
-    QStringList rows;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->isSelected())
-            rows << list->item(i)->text();
-    return rows;
-}
-
-QString RowOfPid(const QListWidget *list, qint32 pid)
-{
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->data(kPidRole).toInt() == pid)
-            return list->item(i)->text();
-    return {};
-}
-
-QByteArray FileOf(const QStringList &entries)
-{
-    QByteArray content;
-    for (const QString &entry : entries)
-        content += entry.toUtf8() + "\r\n";
-    return content;
-}
-
 } // namespace
 
 class TestFavoritesPane : public QObject {
@@ -61,7 +29,7 @@ private slots:
     {
         FormFixture fixture;
         const QString alpha = Fav("Alpha.exe", "3"), zeta = Fav("Zeta.exe", "0"), beta = Fav("Beta.exe", "01");
-        fixture.WriteProgramFile("MyFav.Affinity", "\r\n" + FileOf({alpha, zeta, beta}) + "    \r\n");
+        fixture.WriteProgramFile("MyFav.Affinity", "\r\n" + CrLfFile({alpha, zeta, beta}) + "    \r\n");
         const qint32 zetaPid = fixture.table.Add("zeta.exe", 0xF);
         const qint32 otherPid = fixture.table.Add("other.exe", 0xF);
         Form1 &form = fixture.Load();
@@ -70,11 +38,11 @@ private slots:
         // The first entry of the file was selected before the list was put in order.
         QCOMPARE(SelectedRows(form.List2), QStringList{alpha});
         form.RefreshProcessPane();
-        QCOMPARE(RowOfPid(form.List1, zetaPid), "*Zeta.exe" + QString(25, ' ') + "0123");
-        QCOMPARE(RowOfPid(form.List1, otherPid), NameField("Other.exe") + "0123");
+        QCOMPARE(RowTextOfPid(form.List1, zetaPid), "*Zeta.exe" + QString(25, ' ') + "0123");
+        QCOMPARE(RowTextOfPid(form.List1, otherPid), NameField("Other.exe") + "0123");
         // Loading and ordering is no edit: the file stays as it was.
         form.RealExit();
-        QCOMPARE(fixture.ReadProgramFile("MyFav.Affinity"), "\r\n" + FileOf({alpha, zeta, beta}) + "    \r\n");
+        QCOMPARE(fixture.ReadProgramFile("MyFav.Affinity"), "\r\n" + CrLfFile({alpha, zeta, beta}) + "    \r\n");
     }
 
     void noFavorites_data()
@@ -100,20 +68,20 @@ private slots:
     {
         FormFixture fixture;
         const QString b = Fav("B.exe", "1"), a = Fav("A.exe", "1");
-        fixture.WriteProgramFile("MyFav.Affinity", FileOf({b, a}));
+        fixture.WriteProgramFile("MyFav.Affinity", CrLfFile({b, a}));
         Form1 &form = fixture.Load();
         form.List2->addItem(Fav("C.exe", "0"));
         form.FavoritesChanged = true;
         form.UpdateFavIcons();
         form.RealExit();
-        QCOMPARE(fixture.ReadProgramFile("MyFav.Affinity"), FileOf({Fav("C.exe", "0"), a, b}));
+        QCOMPARE(fixture.ReadProgramFile("MyFav.Affinity"), CrLfFile({Fav("C.exe", "0"), a, b}));
     }
 
     void rebuildKeepsTheSelection()
     {
         FormFixture fixture;
         const QString beta = Fav("Beta.exe", "3"), twin = Fav("Twin.exe", "0"), alpha = Fav("Alpha.exe", "1");
-        fixture.WriteProgramFile("MyFav.Affinity", FileOf({beta, twin, alpha, twin}));
+        fixture.WriteProgramFile("MyFav.Affinity", CrLfFile({beta, twin, alpha, twin}));
         Form1 &form = fixture.Load();
         form.List2->clearSelection();
         form.List2->item(Rows(form.List2).indexOf(beta))->setSelected(true);
@@ -128,7 +96,7 @@ private slots:
     void setNow()
     {
         FormFixture fixture;
-        fixture.WriteProgramFile("MyFav.Affinity", FileOf({Fav("Game.exe", "1")}));
+        fixture.WriteProgramFile("MyFav.Affinity", CrLfFile({Fav("Game.exe", "1")}));
         const qint32 game = fixture.table.Add("game.exe", 0xF);
         const qint32 game2 = fixture.table.Add("GAME.EXE", 0x2);
         fixture.table.Add("other.exe", 0xF);
@@ -140,8 +108,8 @@ private slots:
         QCOMPARE(fixture.table.setCalls[0].pid, game);
         QCOMPARE(fixture.table.setCalls[0].mask, 0x2u);
         QCOMPARE(fixture.table.snapshots, snapshots + 1); // refreshed once to show it
-        QCOMPARE(RowOfPid(form.List1, game), "*Game.exe" + QString(25, ' ') + "1");
-        QCOMPARE(RowOfPid(form.List1, game2), "*Game.exe" + QString(25, ' ') + "1");
+        QCOMPARE(RowTextOfPid(form.List1, game), "*Game.exe" + QString(25, ' ') + "1");
+        QCOMPARE(RowTextOfPid(form.List1, game2), "*Game.exe" + QString(25, ' ') + "1");
         QVERIFY(form.Timer1.isActive());
 
         // Nothing left to set: no call and no refresh.
@@ -161,7 +129,7 @@ private slots:
     void autoSetFollowsTheBoxAndTheMenu()
     {
         FormFixture fixture;
-        fixture.WriteProgramFile("MyFav.Affinity", FileOf({Fav("Game.exe", "1")}));
+        fixture.WriteProgramFile("MyFav.Affinity", CrLfFile({Fav("Game.exe", "1")}));
         const qint32 game = fixture.table.Add("game.exe", 0xF);
         Form1 &form = fixture.Load();
         form.RefreshProcessPane();
@@ -213,7 +181,7 @@ private slots:
     void autoSetAtStart()
     {
         FormFixture fixture;
-        fixture.WriteProgramFile("MyFav.Affinity", FileOf({Fav("Game.exe", "1")}));
+        fixture.WriteProgramFile("MyFav.Affinity", CrLfFile({Fav("Game.exe", "1")}));
         const qint32 game = fixture.table.Add("game.exe", 0xF);
         fixture.WriteSettings({{"AutoSet", "1"}});
         Form1 &form = fixture.Load();
@@ -228,20 +196,20 @@ private slots:
     void watcherFollowsTheProcessCount()
     {
         FormFixture fixture;
-        fixture.WriteProgramFile("MyFav.Affinity", FileOf({Fav("Late.exe", "0")}));
+        fixture.WriteProgramFile("MyFav.Affinity", CrLfFile({Fav("Late.exe", "0")}));
         fixture.table.Add("first.exe");
         Form1 &form = fixture.Load();
         QTRY_COMPARE_WITH_TIMEOUT(form.List1->count(), 1, 5000);
 
         const qint32 second = fixture.table.Add("second.exe");
-        QTRY_VERIFY_WITH_TIMEOUT(!RowOfPid(form.List1, second).isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!RowTextOfPid(form.List1, second).isEmpty(), 5000);
 
         // One process ends and another starts between two polls: the number is the same, but
         // the new process is seen all the same.
         fixture.table.Remove(second);
         const qint32 third = fixture.table.Add("third.exe");
-        QTRY_VERIFY_WITH_TIMEOUT(!RowOfPid(form.List1, third).isEmpty(), 5000);
-        QVERIFY(RowOfPid(form.List1, second).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!RowTextOfPid(form.List1, third).isEmpty(), 5000);
+        QVERIFY(RowTextOfPid(form.List1, second).isEmpty());
 
         // Nothing starts or ends: no refresh.
         const int snapshots = fixture.table.snapshots;
@@ -252,7 +220,7 @@ private slots:
         QTest::mouseClick(form.Check1, Qt::LeftButton, {}, QPoint(5, 5));
         const qint32 late = fixture.table.Add("late.exe", 0xF);
         QTRY_COMPARE_WITH_TIMEOUT(fixture.table.processes[late].mask, 0x1u, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(RowOfPid(form.List1, late), "*Late.exe" + QString(25, ' ') + "0", 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(RowTextOfPid(form.List1, late), "*Late.exe" + QString(25, ' ') + "0", 5000);
     }
 
     void watcherWhileHiddenRebuildsOnlyTheList()
@@ -267,7 +235,7 @@ private slots:
         QVERIFY(!form.isVisible());
         const int iconCalls = icons.calls;
         const qint32 second = fixture.table.Add("second.exe", 0xF, "/bin/sh");
-        QTRY_VERIFY_WITH_TIMEOUT(!RowOfPid(form.List1, second).isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!RowTextOfPid(form.List1, second).isEmpty(), 5000);
         QCOMPARE(icons.calls, iconCalls); // no icons painted for a window nobody sees
         QCOMPARE(form.Label2->text(), QString("Process (2/2)"));
     }

@@ -1,5 +1,6 @@
 // The icon strips of both panes and the cache folder behind them.
 #include "FormFixture.h"
+#include "Inspect.h"
 #include "favorites/FavoritesStore.h"
 #include "shell/ListWidgets.h"
 
@@ -16,16 +17,6 @@ QColor Cell(const IconStrip *strip, int row, QPoint at = {8, 8})
 QImage CellImage(const IconStrip *strip, int row)
 {
     return strip->image().copy(0, row * 16, 16, 16);
-}
-
-QStringList FilesBelow(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
 }
 
 QString MakeExecutable(const QString &folder, const QString &name)

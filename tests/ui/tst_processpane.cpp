@@ -1,5 +1,6 @@
 // The process pane over a process table under the test's control.
 #include "FormFixture.h"
+#include "Inspect.h"
 #include "MessageBoxAnswer.h"
 #include "process/ProcessEntry.h"
 #include "process/ProcessList.h"
@@ -12,14 +13,6 @@
 #include <QtTest>
 
 namespace {
-
-QStringList Rows(const QListWidget *list)
-{
-    QStringList rows;
-    for (int i = 0; i < list->count(); ++i)
-        rows << list->item(i)->text();
-    return rows;
-}
 
 int RowOfPid(const QListWidget *list, qint32 pid)
 {

@@ -1,3 +1,4 @@
+#include "Inspect.h"
 #include "favorites/DesktopIcons.h"
 #include "favorites/IconCache.h"
 
@@ -10,16 +11,6 @@ QImage Solid(QColor color)
     QImage picture(16, 16, QImage::Format_RGB32);
     picture.fill(color);
     return picture;
-}
-
-QStringList FilesBelow(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next().mid(folder.size() + 1);
-    files.sort();
-    return files;
 }
 
 void WriteFile(const QString &path, const QByteArray &content)
