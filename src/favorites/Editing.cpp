@@ -44,10 +44,7 @@ void Form1::Command1_Click()
     if (SelectedName.isEmpty() || !FitsOnOneLine(SelectedName))
         return;
     Timer1.stop();
-    CpuChecks checks{};
-    for (int cpu = 0; cpu < 4; ++cpu)
-        checks[cpu] = Check11[cpu]->isChecked();
-    const QString affinity = TextFromChecks(checks);
+    const QString affinity = TextFromChecks(TickedCpus());
     if (affinity.isEmpty()) {
         ShowMessage(QStringLiteral("Please set the affinity first!"), QMessageBox::Information);
         Timer1.start();

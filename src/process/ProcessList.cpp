@@ -39,14 +39,20 @@ QListWidgetItem *SelectedItem(const QListWidget *list)
 
 } // namespace
 
+CpuChecks Form1::TickedCpus() const
+{
+    CpuChecks ticked{};
+    for (int cpu = 0; cpu < 4; ++cpu)
+        ticked[cpu] = Check11[cpu]->isChecked();
+    return ticked;
+}
+
 void Form1::BuildProcessList()
 {
     const QListWidgetItem *previous = SelectedItem(List1);
     const qint32 remembered = previous ? previous->data(kPidRole).toInt() : 0;
     const QString rememberedText = previous ? previous->text() : QString();
-    CpuChecks ticked{};
-    for (int cpu = 0; cpu < 4; ++cpu)
-        ticked[cpu] = Check11[cpu]->isChecked();
+    const CpuChecks ticked = TickedCpus();
 
     std::vector<Row> rows;
     int counted = 0;
@@ -162,10 +168,7 @@ void Form1::Command5_Click()
     if (SelectedName.isEmpty())
         return;
     Timer1.stop();
-    CpuChecks checks{};
-    for (int cpu = 0; cpu < 4; ++cpu)
-        checks[cpu] = Check11[cpu]->isChecked();
-    const QString text = TextFromChecks(checks);
+    const QString text = TextFromChecks(TickedCpus());
     if (text.isEmpty()) {
         ShowMessage(QStringLiteral("Please set the affinity first!"), QMessageBox::Information);
     } else {

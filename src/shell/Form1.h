@@ -230,6 +230,7 @@ private:
     void UnhookWindow();
 
     // Process list.
+    CpuChecks TickedCpus() const; // the four CPU boxes under the process pane
     void List1_Click();
     void Command5_Click();
     void Command7_Click();
