@@ -10,6 +10,9 @@ BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libqt6svg6 libcap-dev fon
 TEST_PACKAGES=(xvfb openbox trayer xdotool x11-utils dbus-daemon at-spi2-core python3-pyatspi
   sysstat desktop-file-utils)
 
+# The fuzz harnesses are built with clang and its libFuzzer runtime.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
 # ensure_packages PACKAGE...: installs the packages that are missing, as root or through sudo.
 ensure_packages() {
   local missing=() package
