@@ -17,8 +17,8 @@ bool IsStartWithWindows(const QString &name);
 // Writes the entry for the executable when wanted, removes it otherwise. Errors are ignored.
 void SetStartWithWindows(const QString &name, const QString &executablePath, bool wanted);
 
-// The entry's text: Type, Name and Exec with the executable's path quoted as the Desktop
-// Entry Specification asks, so that no character of the path acts as anything but itself.
+// The entry's text: Type, Name and Exec with the executable's path quoted by freedesktop's
+// desktop entry rules, so that no character of the path acts as anything but itself.
 QString AutostartEntry(const QString &executablePath);
 
 // One argument of an Exec line, quoted.

@@ -36,7 +36,7 @@ QByteArray ReadAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The program an Exec line runs, read back by the rules of the Desktop Entry Specification:
+// The program an Exec line runs, read back by freedesktop's desktop entry rules:
 // the value's own escapes first, then the quoting of the argument.
 QString ExecProgram(const QByteArray &entry)
 {
