@@ -19,6 +19,15 @@ QImage CellImage(const IconStrip *strip, int row)
     return strip->image().copy(0, row * 16, 16, 16);
 }
 
+// A picture of one colour in the program's icon cache.
+void PutInCache(FormFixture &fixture, const QString &fileName, QColor color)
+{
+    QDir().mkpath(fixture.home.programFolder() + "/cache");
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(color);
+    QVERIFY(picture.save(fixture.home.programFolder() + "/cache/" + fileName, "BMP"));
+}
+
 QString MakeExecutable(const QString &folder, const QString &name)
 {
     const QString path = folder + "/" + name;
@@ -108,10 +117,7 @@ private slots:
         CountingIconSource icons;
         FormFixture fixture;
         fixture.icons = &icons;
-        QDir().mkpath(fixture.home.programFolder() + "/cache");
-        QImage blue(16, 16, QImage::Format_RGB32);
-        blue.fill(Qt::blue);
-        QVERIFY(blue.save(fixture.home.programFolder() + "/cache/MYGAME.BIN.bmp", "BMP"));
+        PutInCache(fixture, "MYGAME.BIN.bmp", Qt::blue);
         fixture.table.Add("mygame.bin", 0xF, "/bin/sh");
         Form1 &form = fixture.Load();
         form.RefreshProcessPane();
@@ -141,12 +147,9 @@ private slots:
         CountingIconSource icons;
         FormFixture fixture;
         fixture.icons = &icons;
-        QDir().mkpath(fixture.home.programFolder() + "/cache");
-        QImage green(16, 16, QImage::Format_RGB32);
-        green.fill(Qt::green);
-        QVERIFY(green.save(fixture.home.programFolder() + "/cache/Cached.exe.bmp", "BMP"));
+        PutInCache(fixture, "Cached.exe.bmp", Qt::green);
         fixture.WriteProgramFile("MyFav.Affinity",
-                                 (FavoriteEntry("Cached.exe", "0") + "\r\n" + FavoriteEntry("Plain.exe", "1") + "\r\n").toUtf8());
+                                 CrLfFile({FavoriteEntry("Cached.exe", "0"), FavoriteEntry("Plain.exe", "1")}));
         Form1 &form = fixture.Load();
         QCOMPARE(Cell(form.FavoritesPane.strip, 0), QColor(Qt::green));
         QCOMPARE(Cell(form.FavoritesPane.strip, 1), QColor(Qt::white));
