@@ -57,6 +57,14 @@ std::optional<Accessible> RowNamed(const std::vector<Accessible> &rows, const QS
     return std::nullopt;
 }
 
+// True when a row beginning with the prefix is listed and ends with the text. (A row read a
+// moment ago may be gone at the next read of the tree.)
+bool RowShows(const std::vector<Accessible> &rows, const QString &prefix, const QString &ending)
+{
+    const std::optional<Accessible> row = RowNamed(rows, prefix);
+    return row && row->name.endsWith(ending);
+}
+
 // The lowest and the highest CPU among 0 to 3 that this machine lets us use.
 int LowestCpu()
 {
@@ -153,9 +161,8 @@ private slots:
             qInfo("%s-threaded favorite pinned %lld ms after it started", arguments.isEmpty() ? "single" : "multi",
                   clock.elapsed());
             const QString row = "*Corvane-e2e-autoset";
-            WAIT_FOR(RowNamed(desktop.ListRows(pid, 0), row)
-                         && RowNamed(desktop.ListRows(pid, 0), row)->name.endsWith(AffinityTexts[wanted]),
-                     5000, "the favorite's row with its mark and new affinity");
+            WAIT_FOR(RowShows(desktop.ListRows(pid, 0), row, AffinityTexts[wanted]), 5000,
+                     "the favorite's row with its mark and new affinity");
             desktop.Screenshot(arguments.isEmpty() ? "autoset-single" : "autoset-multi");
             child.stop();
         }
@@ -288,7 +295,7 @@ private slots:
         TickCpus(pid, EntryAffinity(RowNamed(desktop.ListRows(pid, 0), row)->name), target);
         ClickButton(pid, "Apply");
         WAIT_FOR(AllThreadsOn(probe.pid(), target), 5000, "every thread of the probe on the ticked CPU");
-        WAIT_FOR(RowNamed(desktop.ListRows(pid, 0), row)->name.endsWith(AffinityTexts[target]), 5000,
+        WAIT_FOR(RowShows(desktop.ListRows(pid, 0), row, AffinityTexts[target]), 5000,
                  "the row showing the new affinity");
         desktop.Screenshot("apply");
 
