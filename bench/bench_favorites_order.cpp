@@ -6,8 +6,8 @@
 #include "ProgramRun.h"
 #include "favorites/FavoritesStore.h"
 #include "process/Affinity.h"
-#include "shell/Form1.h"
-#include "shell/ListWidgets.h"
+#include "window/Form1.h"
+#include "window/ListWidgets.h"
 
 #include <QApplication>
 #include <QCheckBox>

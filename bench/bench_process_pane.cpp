@@ -5,8 +5,8 @@
 #include "FakeProcessTable.h"
 #include "ProgramRun.h"
 #include "process/LinuxProcessServices.h"
-#include "shell/Form1.h"
-#include "shell/ListWidgets.h"
+#include "window/Form1.h"
+#include "window/ListWidgets.h"
 
 #include <QApplication>
 #include <QDir>

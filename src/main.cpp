@@ -1,7 +1,7 @@
 #include "process/LinuxProcessServices.h"
 #include "shell/ExitSignals.h"
-#include "shell/Form1.h"
 #include "shell/SingleInstance.h"
+#include "window/Form1.h"
 
 #include <QApplication>
 

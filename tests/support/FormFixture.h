@@ -3,7 +3,7 @@
 #include "CountingIconSource.h"
 #include "FakeProcessTable.h"
 #include "ProgramRun.h"
-#include "shell/Form1.h"
+#include "window/Form1.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "Inspect.h"
 
-#include "process/ProcessList.h"
+#include "window/ProcessPane.h"
 
 #include <QDir>
 #include <QDirIterator>

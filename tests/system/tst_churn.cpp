@@ -7,8 +7,8 @@
 #include "favorites/FavoritesStore.h"
 #include "process/Affinity.h"
 #include "process/LinuxProcessServices.h"
-#include "shell/Form1.h"
-#include "shell/ListWidgets.h"
+#include "window/Form1.h"
+#include "window/ListWidgets.h"
 
 #include <QCheckBox>
 #include <QThreadPool>

@@ -9,9 +9,9 @@
 #include "process/LinuxProcessServices.h"
 #include "process/LosslessText.h"
 #include "process/ProcessEntry.h"
-#include "process/ProcessList.h"
-#include "shell/Form1.h"
-#include "shell/ListWidgets.h"
+#include "window/Form1.h"
+#include "window/ListWidgets.h"
+#include "window/ProcessPane.h"
 
 #include <QCheckBox>
 #include <QPushButton>

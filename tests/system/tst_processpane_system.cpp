@@ -6,9 +6,9 @@
 #include "process/Affinity.h"
 #include "process/LinuxProcessServices.h"
 #include "process/ProcessEntry.h"
-#include "process/ProcessList.h"
-#include "shell/Form1.h"
-#include "shell/ListWidgets.h"
+#include "window/Form1.h"
+#include "window/ListWidgets.h"
+#include "window/ProcessPane.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 // user and mount namespace of its own, where it may mount a read-only view and a tiny tmpfs.
 #include "FormFixture.h"
 #include "favorites/FavoritesStore.h"
-#include "shell/ListWidgets.h"
+#include "window/ListWidgets.h"
 
 #include <QPushButton>
 #include <QtTest>

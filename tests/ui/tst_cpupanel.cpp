@@ -1,7 +1,7 @@
 // The CPU panel and the tray icon on a real main window, with CPU counters of the test's own.
 #include "FormFixture.h"
 #include "MessageBoxAnswer.h"
-#include "monitor/PictureBox.h"
+#include "window/PictureBox.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,10 +3,10 @@
 #include "Inspect.h"
 #include "MessageBoxAnswer.h"
 #include "favorites/FavoritesStore.h"
-#include "favorites/Form2.h"
 #include "process/ProcessEntry.h"
-#include "process/ProcessList.h"
-#include "shell/ListWidgets.h"
+#include "window/Form2.h"
+#include "window/ListWidgets.h"
+#include "window/ProcessPane.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -4,8 +4,8 @@
 #include "Inspect.h"
 #include "favorites/FavoritesStore.h"
 #include "process/ProcessEntry.h"
-#include "process/ProcessList.h"
-#include "shell/ListWidgets.h"
+#include "window/ListWidgets.h"
+#include "window/ProcessPane.h"
 
 #include <QAction>
 #include <QCheckBox>

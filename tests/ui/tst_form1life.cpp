@@ -2,7 +2,7 @@
 // waking this instance.
 #include "FakeProcessTable.h"
 #include "ProgramRun.h"
-#include "shell/Form1.h"
+#include "window/Form1.h"
 
 #include <QSignalSpy>
 #include <QtTest>

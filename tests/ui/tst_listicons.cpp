@@ -2,7 +2,7 @@
 #include "FormFixture.h"
 #include "Inspect.h"
 #include "favorites/FavoritesStore.h"
-#include "shell/ListWidgets.h"
+#include "window/ListWidgets.h"
 
 #include <QPainter>
 #include <QtTest>

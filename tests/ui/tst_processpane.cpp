@@ -3,8 +3,8 @@
 #include "Inspect.h"
 #include "MessageBoxAnswer.h"
 #include "process/ProcessEntry.h"
-#include "process/ProcessList.h"
-#include "shell/ListWidgets.h"
+#include "window/ListWidgets.h"
+#include "window/ProcessPane.h"
 
 #include <QCheckBox>
 #include <QLabel>

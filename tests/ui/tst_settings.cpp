@@ -3,7 +3,7 @@
 #include "MessageBoxAnswer.h"
 #include "favorites/FavoritesStore.h"
 #include "shell/AutoStart.h"
-#include "shell/ListWidgets.h"
+#include "window/ListWidgets.h"
 
 #include <QAction>
 #include <QCheckBox>

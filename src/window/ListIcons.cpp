@@ -1,9 +1,9 @@
 // The icon strips beside both lists, and the cache pictures written when favorites are added.
-#include "DesktopIcons.h"
+#include "Form1.h"
+#include "ListWidgets.h"
+#include "ProcessPane.h"
+#include "favorites/DesktopIcons.h"
 #include "process/ExecutablePath.h"
-#include "process/ProcessList.h"
-#include "shell/Form1.h"
-#include "shell/ListWidgets.h"
 
 namespace {
 // The built-in picture for a program without an icon.

@@ -1,6 +1,5 @@
 // The two list panes, the mouse wheel, the window's size rules and its place on the screen.
 #include "Form1.h"
-
 #include "ListWidgets.h"
 
 #include <QApplication>

@@ -1,12 +1,12 @@
 #include "Form1.h"
 
-#include "AppFolder.h"
 #include "ListWidgets.h"
-#include "SettingsStore.h"
-#include "SingleInstance.h"
 #include "favorites/DesktopIcons.h"
 #include "process/Privilege.h"
 #include "process/ProcessServices.h"
+#include "shell/AppFolder.h"
+#include "shell/SettingsStore.h"
+#include "shell/SingleInstance.h"
 
 #include <QApplication>
 #include <QCheckBox>

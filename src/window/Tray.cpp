@@ -1,6 +1,6 @@
 // The tray icon: its picture, its menu and its mouse actions, and the tray colour.
-#include "TrayPicture.h"
-#include "shell/Form1.h"
+#include "Form1.h"
+#include "monitor/TrayPicture.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // CPU usage: the sampler, the CPU panel and its averages.
-#include "PanelFormat.h"
+#include "Form1.h"
 #include "PictureBox.h"
-#include "shell/Form1.h"
+#include "monitor/PanelFormat.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

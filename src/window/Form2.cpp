@@ -1,9 +1,9 @@
 #include "Form2.h"
 
-#include "FavoritesStore.h"
+#include "Form1.h"
+#include "ListWidgets.h"
+#include "favorites/FavoritesStore.h"
 #include "process/ProcessEntry.h"
-#include "shell/Form1.h"
-#include "shell/ListWidgets.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

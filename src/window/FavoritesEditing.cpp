@@ -1,11 +1,11 @@
 // Editing the favorites: "Add to Fav", "Add" by browsing, "Remove", the sort option, and the
 // favorites list's mouse handling that opens the picker.
-#include "FavoritesStore.h"
+#include "Form1.h"
 #include "Form2.h"
+#include "ListWidgets.h"
+#include "favorites/FavoritesStore.h"
 #include "process/ProcessEntry.h"
 #include "process/TextLines.h"
-#include "shell/Form1.h"
-#include "shell/ListWidgets.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

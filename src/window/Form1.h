@@ -1,12 +1,12 @@
 #pragma once
 
-#include "PaneLayout.h"
+#include "Platform.h"
 #include "favorites/IconCache.h"
 #include "monitor/TrayPicture.h"
 #include "monitor/UsageSampler.h"
-#include "Platform.h"
 #include "process/Affinity.h"
 #include "process/SimpleArray.h"
+#include "shell/PaneLayout.h"
 
 #include <QDateTime>
 #include <QHash>

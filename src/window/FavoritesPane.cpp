@@ -1,7 +1,7 @@
 // The favorites list: loading, saving, its count and its order.
-#include "FavoritesStore.h"
-#include "shell/Form1.h"
-#include "shell/ListWidgets.h"
+#include "Form1.h"
+#include "ListWidgets.h"
+#include "favorites/FavoritesStore.h"
 
 #include <QCheckBox>
 #include <QLabel>

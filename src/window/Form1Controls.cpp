@@ -1,6 +1,5 @@
 // The main window's controls at their places (twips, 15 to a pixel at 96 dpi).
 #include "Form1.h"
-
 #include "ListWidgets.h"
 
 #include <QAction>

@@ -1,9 +1,9 @@
 // The settings: read once at start-up, written once at the real exit; the options panel and
 // "Delete Settings".
-#include "AutoStart.h"
 #include "Form1.h"
-#include "Settings.h"
-#include "SettingsStore.h"
+#include "shell/AutoStart.h"
+#include "shell/Settings.h"
+#include "shell/SettingsStore.h"
 
 #include <QCheckBox>
 #include <QScreen>

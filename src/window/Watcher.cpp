@@ -1,9 +1,9 @@
 // Applying the favorites: Set Now, the Auto Set mode, and the process watcher that runs Set
 // Now whenever the number of processes changes.
-#include "SetNow.h"
-#include "process/ProcessList.h"
-#include "shell/Form1.h"
-#include "shell/ListWidgets.h"
+#include "Form1.h"
+#include "ListWidgets.h"
+#include "ProcessPane.h"
+#include "favorites/SetNow.h"
 
 #include <QAction>
 #include <QCheckBox>

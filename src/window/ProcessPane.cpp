@@ -1,12 +1,12 @@
 // The process pane: building the list, the selection and its buttons, Apply, H, U, Show All.
-#include "ProcessList.h"
+#include "ProcessPane.h"
 
-#include "Affinity.h"
-#include "HiddenNames.h"
-#include "ProcessEntry.h"
-#include "TextLines.h"
-#include "shell/Form1.h"
-#include "shell/ListWidgets.h"
+#include "Form1.h"
+#include "ListWidgets.h"
+#include "process/Affinity.h"
+#include "process/HiddenNames.h"
+#include "process/ProcessEntry.h"
+#include "process/TextLines.h"
 
 #include <QCheckBox>
 #include <QLabel>
