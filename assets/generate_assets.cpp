@@ -1,6 +1,8 @@
 // Draws the program's image assets into the folder given as the argument. The pictures in
 // assets/ were made by this program; run it again after changing a drawing:
 //     build/assets/corvane_generate_assets assets
+#include "monitor/TrayPicture.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -40,42 +42,18 @@ QImage FallbackPicture()
 const QColor kMagenta(255, 0, 255);
 const QColor kSourceRed(255, 0, 0);
 
-// Seven-segment strokes, two pixels wide, in a figure of the given width, rows 2 to 29.
-void DrawSegments(QPainter &painter, int left, int width, const char *segments)
-{
-    const int right = left + width - 2;
-    for (const char *s = segments; *s; ++s) {
-        switch (*s) {
-        case 'a': painter.fillRect(left, 2, width, 2, Qt::black); break;   // top
-        case 'b': painter.fillRect(right, 2, 2, 15, Qt::black); break;     // upper right
-        case 'c': painter.fillRect(right, 15, 2, 15, Qt::black); break;    // lower right
-        case 'd': painter.fillRect(left, 28, width, 2, Qt::black); break;  // bottom
-        case 'e': painter.fillRect(left, 15, 2, 15, Qt::black); break;     // lower left
-        case 'f': painter.fillRect(left, 2, 2, 15, Qt::black); break;      // upper left
-        case 'g': painter.fillRect(left, 15, width, 2, Qt::black); break;  // middle
-        }
-    }
-}
-
 // 192 x 32, magenta: the digits 0 to 9 in black in 16-pixel cells (columns 0-13 of each
 // cell, rows 2-29; "1" a single bar in columns 6-7), and "100" in the cell at x = 158.
 QImage DigitStrip()
 {
-    static const char *const kDigits[10] = {"abcdef", "", "abged", "abgcd", "fgbc", "afgcd", "afgedc", "abc",
-                                            "abcdefg", "abcdfg"};
     QImage strip(192, 32, QImage::Format_RGB32);
     strip.fill(kMagenta);
     QPainter painter(&strip);
-    for (int digit = 0; digit < 10; ++digit) {
-        const int cell = 16 * digit;
-        if (digit == 1)
-            painter.fillRect(cell + 6, 2, 2, 28, Qt::black);
-        else
-            DrawSegments(painter, cell, 14, kDigits[digit]);
-    }
-    painter.fillRect(160, 2, 2, 28, Qt::black);
-    DrawSegments(painter, 164, 12, "abcdef");
-    DrawSegments(painter, 178, 12, "abcdef");
+    for (int digit = 0; digit < 10; ++digit)
+        DrawFigure(painter, QRect(16 * digit, 2, 14, 28), 2, digit, Qt::black);
+    DrawFigure(painter, QRect(160, 2, 2, 28), 2, 1, Qt::black);
+    DrawFigure(painter, QRect(164, 2, 12, 28), 2, 0, Qt::black);
+    DrawFigure(painter, QRect(178, 2, 12, 28), 2, 0, Qt::black);
     return strip;
 }
 

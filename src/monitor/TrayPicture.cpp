@@ -2,9 +2,54 @@
 
 #include "PanelFormat.h"
 
-#include <QPainter>
-
 #include <cmath>
+
+namespace {
+
+// Width of the picture's lines at a size: two pixels at 32, in proportion, at least one.
+int Stroke(int size)
+{
+    return qMax(1, int(std::nearbyint(size / 16.0)));
+}
+
+// A gauge drawn at a size: a black frame (the stroke at the top, left and right, one row at
+// the bottom), the inside in the tray colour, its empty rows transparent.
+QImage DrawnGauge(QRgb color, double total, int size)
+{
+    const int stroke = Stroke(size);
+    QImage picture(size, size, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    const QRect inside(stroke, stroke, size - 2 * stroke, size - stroke - 1);
+    painter.fillRect(inside, QColor(color));
+    painter.fillRect(inside.intersected(QRect(0, 0, size, GaugeEmptyRows(total, size))), QColor(kTransparentKey));
+    return picture;
+}
+
+// The number drawn at a size: two figures each in one half, a stroke apart, or "100" as a
+// bar and two narrower zeros; a stroke free above and below.
+QImage DrawnNumber(QRgb color, double total, int size)
+{
+    const int stroke = Stroke(size);
+    QImage picture(size, size, QImage::Format_RGB32);
+    picture.fill(kTransparentKey);
+    QPainter painter(&picture);
+    const int height = size - 2 * stroke;
+    const QString number = TrayNumber(total);
+    if (number.size() == 3) {
+        const int zero = (size - 4 * stroke) / 2;
+        DrawFigure(painter, QRect(stroke, stroke, stroke, height), stroke, 1, color);
+        DrawFigure(painter, QRect(3 * stroke, stroke, zero, height), stroke, 0, color);
+        DrawFigure(painter, QRect(4 * stroke + zero, stroke, zero, height), stroke, 0, color);
+    } else {
+        const int cell = size / 2;
+        for (int i = 0; i < 2; ++i)
+            DrawFigure(painter, QRect(cell * i, stroke, cell - stroke, height), stroke, number[i].digitValue(), color);
+    }
+    return picture;
+}
+
+} // namespace
 
 const std::array<TrayColor, 8> TrayColors = {{
     {"Black", qRgb(0, 0, 0)},
@@ -39,6 +84,7 @@ TrayPictures RecolorTrayPictures(QRgb color, const QImage &digitStrip, const QIm
     pictures.full = color == kSourceRed ? gaugeTemplate.convertToFormat(QImage::Format_RGB32)
                                         : Recolor(gaugeTemplate, kSourceRed, color);
     pictures.empty = Recolor(gaugeTemplate, kSourceRed, kTransparentKey);
+    pictures.color = color;
     return pictures;
 }
 
@@ -48,18 +94,53 @@ QString TrayNumber(double total)
     return rounded >= 100 ? QStringLiteral("100") : QStringLiteral("%1").arg(qMax(0, rounded), 2, 10, QChar(u'0'));
 }
 
-int GaugeEmptyRows(double total)
+void DrawFigure(QPainter &painter, const QRect &figure, int stroke, int digit, const QColor &color)
 {
-    return qBound(0, int(std::nearbyint(32 - total / 3.125)), 32);
+    static const char *const kSegments[10] = {"abcdef", "", "abged", "abgcd", "fgbc", "afgcd", "afgedc", "abc",
+                                              "abcdefg", "abcdfg"};
+    const int left = figure.x();
+    const int top = figure.y();
+    const int width = figure.width();
+    const int bottom = top + figure.height();
+    if (digit == 1) {
+        painter.fillRect(left + (width - stroke) / 2, top, stroke, figure.height(), color);
+        return;
+    }
+    const int right = left + width - stroke;
+    const int middle = top + (figure.height() - stroke) / 2;
+    for (const char *segment = kSegments[qBound(0, digit, 9)]; *segment; ++segment) {
+        switch (*segment) {
+        case 'a': painter.fillRect(left, top, width, stroke, color); break;                      // top
+        case 'b': painter.fillRect(right, top, stroke, middle + stroke - top, color); break;     // upper right
+        case 'c': painter.fillRect(right, middle, stroke, bottom - middle, color); break;        // lower right
+        case 'd': painter.fillRect(left, bottom - stroke, width, stroke, color); break;          // bottom
+        case 'e': painter.fillRect(left, middle, stroke, bottom - middle, color); break;         // lower left
+        case 'f': painter.fillRect(left, top, stroke, middle + stroke - top, color); break;      // upper left
+        case 'g': painter.fillRect(left, middle, width, stroke, color); break;                   // middle
+        }
+    }
+}
+
+int GaugeEmptyRows(double total, int size)
+{
+    // At 32 pixels a row stands for 3.125 %.
+    return qBound(0, int(std::nearbyint(size - total / (100.0 / size))), size);
 }
 
 QString TrayPictureKey(double total, bool asNumber)
 {
-    return asNumber ? u'n' + TrayNumber(total) : u'g' + QString::number(GaugeEmptyRows(total));
+    if (asNumber)
+        return u'n' + TrayNumber(total);
+    QStringList rows;
+    for (const int size : kTraySizes)
+        rows.append(QString::number(GaugeEmptyRows(total, size)));
+    return u'g' + rows.join(u'.');
 }
 
-QImage ComposeTrayPicture(const TrayPictures &pictures, double total, bool asNumber)
+QImage ComposeTrayPicture(const TrayPictures &pictures, double total, bool asNumber, int size)
 {
+    if (size != 32)
+        return asNumber ? DrawnNumber(pictures.color, total, size) : DrawnGauge(pictures.color, total, size);
     QImage picture(32, 32, QImage::Format_RGB32);
     QPainter painter(&picture);
     if (asNumber) {

@@ -1,5 +1,6 @@
 // The tray icon: its picture, its menu and its mouse actions, and the tray colour.
 #include "Form1.h"
+#include "monitor/TrayIconEngine.h"
 #include "monitor/TrayPicture.h"
 
 #include <QAction>
@@ -113,8 +114,12 @@ void Form1::UpdateTrayIcon(double total)
     // One icon per picture, kept: a fresh icon for every tick would leave a scaled copy of
     // each in Qt's pixmap cache until that is full.
     auto icon = m_trayIcons.constFind(key);
-    if (icon == m_trayIcons.cend())
-        icon = m_trayIcons.insert(key, QIcon(QPixmap::fromImage(
-                                           WithTransparentKey(ComposeTrayPicture(m_trayPictures, total, asNumber)))));
+    if (icon == m_trayIcons.cend()) {
+        // A picture drawn for each size a tray host asks for: none of them is a scaled copy.
+        std::map<int, QImage> pictures;
+        for (const int size : kTraySizes)
+            pictures[size] = WithTransparentKey(ComposeTrayPicture(m_trayPictures, total, asNumber, size));
+        icon = m_trayIcons.insert(key, QIcon(new TrayIconEngine(std::move(pictures))));
+    }
     TrayIcon->setIcon(*icon);
 }

@@ -1,4 +1,5 @@
 #include "monitor/PanelFormat.h"
+#include "monitor/TrayIconEngine.h"
 #include "monitor/TrayPicture.h"
 #include "monitor/UsageSampler.h"
 
@@ -27,10 +28,35 @@ QString PixelAt(const QImage &picture, int x, int y)
     return QColor(pixel).name();
 }
 
-QImage TrayPicture(int colorIndex, double total, bool asNumber)
+QImage TrayPicture(int colorIndex, double total, bool asNumber, int size = 32)
 {
     return WithTransparentKey(ComposeTrayPicture(
-        RecolorTrayPictures(TrayColors[colorIndex].rgb, Digits(), Gauge()), total, asNumber));
+        RecolorTrayPictures(TrayColors[colorIndex].rgb, Digits(), Gauge()), total, asNumber, size));
+}
+
+bool OnlyClearOrOpaque(const QImage &picture)
+{
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (PixelAt(picture, x, y) == "half")
+                return false;
+    return true;
+}
+
+// The runs of columns holding a drawn pixel, left to right: one per figure when figures do
+// not touch.
+int FigureRuns(const QImage &picture)
+{
+    int runs = 0;
+    bool inRun = false;
+    for (int x = 0; x < picture.width(); ++x) {
+        bool drawn = false;
+        for (int y = 0; y < picture.height() && !drawn; ++y)
+            drawn = PixelAt(picture, x, y) != "clear";
+        runs += drawn && !inRun ? 1 : 0;
+        inRun = drawn;
+    }
+    return runs;
 }
 
 void WriteFile(const QString &path, const QByteArray &content)
@@ -271,7 +297,84 @@ private slots:
         }
         QCOMPARE(QColor(TrayColors[4].rgb), QColor(254, 0, 254));
     }
+
+    void smallPictures_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<double>("total");
+        for (const int size : {16, 22, 24})
+            for (const double total : {0.0, 5.0, 50.0, 100.0})
+                QTest::addRow("%d px, %g %%", size, total) << size << total;
+    }
+    void smallPictures()
+    {
+        QFETCH(int, size);
+        QFETCH(double, total);
+        const QString red = "#ff0000";
+        const int stroke = size >= 24 ? 2 : 1;
+
+        // The gauge: a black frame, the inside filled from the bottom by the usage.
+        const QImage gauge = TrayPicture(5, total, false, size);
+        QCOMPARE(gauge.size(), QSize(size, size));
+        QVERIFY(OnlyClearOrOpaque(gauge));
+        QCOMPARE(PixelAt(gauge, 0, 0), "#000000");
+        QCOMPARE(PixelAt(gauge, size - 1, size - 1), "#000000");
+        QCOMPARE(PixelAt(gauge, size - stroke, size / 2), "#000000");
+        int filled = 0;
+        for (int y = stroke; y < size - 1; ++y)
+            filled += PixelAt(gauge, size / 2, y) == red ? 1 : 0;
+        const int insideRows = size - stroke - 1;
+        // As at 32 pixels: the rows below the empty ones, the bottom row of the frame aside.
+        QCOMPARE(filled, qBound(0, size - 1 - GaugeEmptyRows(total, size), insideRows));
+        QCOMPARE(filled, total == 0 ? 0 : total == 100 ? insideRows : filled);
+        QCOMPARE(PixelAt(gauge, size / 2, size - 2), filled > 0 ? red : QString("clear"));
+        QCOMPARE(PixelAt(gauge, size / 2, stroke), total == 100 ? red : QString("clear"));
+
+        // The number: two figures (or a bar and two zeros for 100) that do not touch, a
+        // stroke clear at the top and the bottom.
+        const QImage number = TrayPicture(5, total, true, size);
+        QCOMPARE(number.size(), QSize(size, size));
+        QVERIFY(OnlyClearOrOpaque(number));
+        QCOMPARE(FigureRuns(number), total == 100 ? 3 : 2);
+        for (int x = 0; x < size; ++x) {
+            QCOMPARE(PixelAt(number, x, 0), "clear");
+            QCOMPARE(PixelAt(number, x, size - 1), "clear");
+        }
+        // The figures stand as tall as the picture allows: the zeros' top strokes are drawn.
+        QCOMPARE(PixelAt(number, 3 * size / 4 - 1, stroke), red);
+    }
+
+    void gaugeKeysFollowEverySize()
+    {
+        // 53 % and 53.2 % leave the same rows of the 32-pixel gauge empty, not of the
+        // 16-pixel one: they are different pictures.
+        QCOMPARE(GaugeEmptyRows(53, 32), GaugeEmptyRows(53.2, 32));
+        QVERIFY(GaugeEmptyRows(53, 16) != GaugeEmptyRows(53.2, 16));
+        QVERIFY(TrayPictureKey(53, false) != TrayPictureKey(53.2, false));
+        QCOMPARE(TrayPictureKey(53, true), TrayPictureKey(53.2, true)); // both read "53"
+    }
+
+    void trayIconHandsOverEverySize()
+    {
+        std::map<int, QImage> pictures;
+        for (const int size : kTraySizes)
+            pictures[size] = TrayPicture(5, 88, true, size);
+        const QIcon icon(new TrayIconEngine(pictures));
+        QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {22, 22}, {24, 24}, {32, 32}}));
+        for (const int size : kTraySizes)
+            QCOMPARE(icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32),
+                     pictures[size].convertToFormat(QImage::Format_ARGB32));
+        // A slot of 22 x 30, as an XEmbed panel of 32 pixels gives: the 22-pixel picture in
+        // its middle, not the 32-pixel one scaled.
+        const QImage slot = icon.pixmap(QSize(22, 30)).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(slot.copy(0, 4, 22, 22), pictures[22].convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE(PixelAt(slot, 11, 1), "clear");
+        QVERIFY(OnlyClearOrOpaque(slot));
+        // 20 pixels: the 16-pixel picture, centred.
+        const QImage twenty = icon.pixmap(QSize(20, 20)).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(twenty.copy(2, 2, 16, 16), pictures[16].convertToFormat(QImage::Format_ARGB32));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestMonitor)
+QTEST_MAIN(TestMonitor)
 #include "tst_monitor.moc"
