@@ -1,7 +1,8 @@
 # Shared by scripts/run and scripts/test.
 
-# The Debian packages the program needs to build and run (libqt6svg6: programs whose icon is an SVG).
-BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libqt6svg6 libcap-dev fonts-liberation)
+# The Debian packages the program needs to build and run (libqt6svg6: programs whose icon is an SVG;
+# libxcb1-dev: asking the window manager for the window's frame).
+BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libqt6svg6 libcap-dev libxcb1-dev fonts-liberation)
 
 # What the tests need besides: an X server, a window manager and a tray host for the tests
 # on a real desktop, xdotool and xwininfo to click and look there, the session and

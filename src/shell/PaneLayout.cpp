@@ -37,20 +37,27 @@ int WheelStep(int offset, int rotation)
     return offset + (rotation < 0 ? -kRowTwips : kRowTwips);
 }
 
-QPoint KeepInWorkArea(const QRect &workArea, const QRect &window)
+QPoint KeepInWorkArea(const QRect &workArea, const QRect &outer)
 {
     // Rectangles as edges with an exclusive right and bottom, as the window system gives them.
     const int areaRight = workArea.x() + workArea.width();
     const int areaBottom = workArea.y() + workArea.height();
-    int x = window.x();
-    int y = window.y();
+    int x = outer.x();
+    int y = outer.y();
+    if (y > areaBottom - outer.height())
+        y = areaBottom - outer.height();
+    if (x > areaRight - outer.width())
+        x = areaRight - outer.width();
     if (y < workArea.y())
         y = workArea.y();
     if (x < workArea.x())
         x = workArea.x();
-    if (y > areaBottom - window.height())
-        y = areaBottom - window.height();
-    if (x > areaRight - window.width())
-        x = areaRight - window.width();
     return {x, y};
+}
+
+WindowPlace PlaceWindow(const QRect &workArea, QPoint storedCorner, QSize innerSize, QMargins frame)
+{
+    const QSize outerSize = innerSize.grownBy(frame);
+    const QRect outer(KeepInWorkArea(workArea, QRect(storedCorner, outerSize)), outerSize);
+    return {outer, outer.marginsRemoved(frame)};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 
@@ -36,6 +37,18 @@ PaneBoxes LayoutPane(int rows, int frameOuter, int frameInner, ScrollState &bar,
 // The offset after one wheel step: a negative rotation (towards the user) goes one row down.
 int WheelStep(int offset, int rotation);
 
-// The top-left corner that puts a window inside the work area (pixels). The bottom and right
-// edges win: a window taller or wider than the work area ends on its bottom or right edge.
-QPoint KeepInWorkArea(const QRect &workArea, const QRect &window);
+// The top-left corner that puts a window's outer rectangle (its frame included) inside the
+// work area (pixels). The top and left edges win: a window taller or wider than the work area
+// keeps its title bar on the screen.
+QPoint KeepInWorkArea(const QRect &workArea, const QRect &outer);
+
+// Where a window goes on the screen: its outer rectangle, frame included, and its inner one.
+struct WindowPlace {
+    QRect outer;
+    QRect inner;
+    bool operator==(const WindowPlace &) const = default;
+};
+
+// A window of the inner size in a frame of these margins, its outer top-left corner at the
+// stored corner, then kept inside the work area.
+WindowPlace PlaceWindow(const QRect &workArea, QPoint storedCorner, QSize innerSize, QMargins frame);

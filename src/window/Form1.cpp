@@ -59,8 +59,13 @@ void Form1::Load()
     ResetAverages();
     HookWindow();
     Timer1.start();
-    if (!MiniMe->isChecked())
-        ShowMainWindow(); // otherwise only the tray icon shows
+    if (!MiniMe->isChecked()) {
+        ShowMainWindow();
+    } else if (!TrayReachable()) {
+        // Started minimised with no tray host to show the icon: the taskbar holds the window.
+        PlaceAtSavedPlacement();
+        showMinimized();
+    } // otherwise only the tray icon shows
     LoadComplete = true;
     if (m_exitAfterLoad)
         RealExit();
@@ -123,14 +128,7 @@ void Form1::closeEvent(QCloseEvent *event)
     // The close box sends the window to the tray; the program goes on.
     RememberPlacement();
     event->ignore();
-    hide();
-}
-
-void Form1::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange)
-        Form_Resize();
+    SendToTray();
 }
 
 void Form1::RealExit()

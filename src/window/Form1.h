@@ -11,8 +11,10 @@
 #include <QDateTime>
 #include <QHash>
 #include <QIcon>
+#include <QMargins>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
 
@@ -25,7 +27,6 @@ class IconStrip;
 class PictureBox;
 class QAction;
 class QMenu;
-class QSystemTrayIcon;
 class PaneList;
 class QCheckBox;
 class QFrame;
@@ -204,6 +205,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -218,6 +220,15 @@ private:
     void StoreWorkAreaBottom();
     void KeepWindowInWorkArea();
     void Form_Resize();
+
+    // Placement (see Placement.cpp).
+    QMargins WindowFrame();
+    void ApplySizeLimits();
+    void PlaceAtSavedPlacement();
+    void PlaceWhenFramed();
+    void TakePlacement();
+    bool TrayReachable() const;
+    void SendToTray();
 
     // Panes.
     void CreatePane(Pane &pane, const char *frameName, const char *boxName, const char *listName,
@@ -253,6 +264,10 @@ private:
     void CloseUsageCounters();
     void AddTrayIcon();
     void RemoveTrayIcon();
+    void TrayIcon_Activated(QSystemTrayIcon::ActivationReason reason);
+    // The mouse on the icon's window in an XEmbed tray; true when the event is taken.
+    bool TrayMouse(QObject *watched, QEvent *event);
+    void ShowTrayMenu(const QPoint &at);
     void LoadFavorites();
     void SaveFavorites();
     void ReadTrayOptions();
@@ -277,4 +292,12 @@ private:
     TrayPictures m_trayPictures;
     QHash<QString, QIcon> m_trayIcons; // the tray's pictures in this colour, by what they show
     QString m_lastTrayKey;              // what the tray host shows
+    // The window's frame: what the window manager said or drew last, and whether it is known.
+    QMargins m_frame;
+    bool m_frameKnown = false;
+    bool m_frameAsked = false;
+    bool m_placeWhenFramed = false; // shown before the frame was drawn: checked once it is
+    QPoint m_placedCorner;          // the outer corner the window was placed at
+    QSize m_placedSize;             // and its inner size
+    int m_workAreaTop = 0;
 };

@@ -176,6 +176,14 @@ void Form1::CreateControls()
     connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
     connect(autoSet, &WrappingCheckBox::mouseUp, this, &Form1::Check1_MouseUp);
 
+    // Ctrl+Q ends the program from the window too: without a tray host the tray menu's "Exit
+    // Corvane" is out of reach.
+    auto *exitKey = new QAction(this);
+    exitKey->setObjectName(QStringLiteral("ExitKey"));
+    exitKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    addAction(exitKey);
+    connect(exitKey, &QAction::triggered, this, &Form1::RealExit);
+
     connect(Command4, &QPushButton::clicked, this, [this] { ShowPanel(Picture2); });
     connect(Command13, &QPushButton::clicked, this, [this] { ShowPanel(cpuOptions); });
     connect(Command6, &QPushButton::clicked, Picture2, &QWidget::hide);

@@ -67,16 +67,6 @@ void Form1::SaveSettings()
     settings->sync();
 }
 
-void Form1::RememberPlacement()
-{
-    // Hidden in the tray, minimised or maximised: the placement kept so far stays.
-    if (!isVisible() || isMinimized() || isMaximized())
-        return;
-    SavedTop = y() * kTwipsPerPixel;
-    SavedLeft = x() * kTwipsPerPixel;
-    SavedHeight = height() * kTwipsPerPixel;
-}
-
 void Form1::Command10_Click()
 {
     if (ShowMessage(QStringLiteral("Delete saved settings and exit?"), QMessageBox::Question,

@@ -1,4 +1,4 @@
-// The two list panes, the mouse wheel, the window's size rules and its place on the screen.
+// The two list panes, the mouse wheel and the option panels.
 #include "Form1.h"
 #include "ListWidgets.h"
 
@@ -6,13 +6,11 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QScrollBar>
+#include <QWindow>
 #include <QWheelEvent>
 
 namespace {
-constexpr int kWindowWidthTwips = 10755;
-constexpr int kMinHeightPixels = 33;
 constexpr int kPanelsTwips = 780; // toolbars and captions above the panes
 constexpr int kBottomMarginTwips = 100;
 constexpr int kIconStripPixels = 16;
@@ -80,7 +78,8 @@ void Form1::resizeEvent(QResizeEvent *event)
 void Form1::Form_Resize()
 {
     if (isMinimized()) {
-        hide(); // minimising sends the window to the tray
+        if (TrayReachable())
+            hide(); // minimising sends the window to the tray
         return;
     }
     const int inner = PixelsToTwips(height());
@@ -101,38 +100,12 @@ void Form1::Form_Resize()
     LayoutFavoritesPane();
 }
 
-void Form1::StoreWorkAreaBottom()
-{
-    const QRect area = screen()->availableGeometry();
-    WorkAreaBottom = area.y() + area.height();
-}
-
-void Form1::ShowMainWindow()
-{
-    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    show();
-    move(TwipsToPixels(SavedLeft), TwipsToPixels(SavedTop));
-    resize(TwipsToPixels(kWindowWidthTwips), TwipsToPixels(SavedHeight));
-    KeepWindowInWorkArea();
-}
-
-void Form1::KeepWindowInWorkArea()
-{
-    const QRect window = frameGeometry();
-    const QPoint place = KeepInWorkArea(screen()->availableGeometry(), window);
-    if (place != window.topLeft())
-        move(place);
-}
-
 void Form1::HookWindow()
 {
     if (m_hooked)
         return;
-    // Fixed width; height from 33 pixels to the bottom of the work area.
-    setFixedWidth(TwipsToPixels(kWindowWidthTwips));
-    setMinimumHeight(kMinHeightPixels);
-    setMaximumHeight(qMax(kMinHeightPixels, WorkAreaBottom));
-    qApp->installEventFilter(this); // the wheel over any part of the window
+    ApplySizeLimits();
+    qApp->installEventFilter(this); // the wheel over any part of the window, the tray's mouse
     m_hooked = true;
 }
 
@@ -159,6 +132,11 @@ void Form1::HidePanels()
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (TrayMouse(watched, event))
+        return true;
+    if (type == QEvent::Expose && m_placeWhenFramed && watched == windowHandle())
+        PlaceWhenFramed(); // the window manager has drawn the frame around the window
+
     if (type == QEvent::Wheel) {
         auto *widget = qobject_cast<QWidget *>(watched);
         if (!widget || widget->window() != this)
@@ -170,7 +148,11 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     }
     for (Pane *pane : {&ProcessPane, &FavoritesPane}) {
         if (watched == pane->list) {
-            if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride)
+            if (type == QEvent::ShortcutOverride) {
+                event->ignore(); // the window's shortcuts (Ctrl+Q) still work over a list
+                return true;
+            }
+            if (type == QEvent::KeyPress)
                 return true; // the keyboard never changes a list's selection
             if (type == QEvent::FocusIn)
                 ActivePane = pane->activeValue;

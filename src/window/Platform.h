@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class IconSource;
 class ProcessServices;
 
@@ -18,4 +20,6 @@ struct Platform {
     IconSource *icons = nullptr;
     // The per-CPU time counters.
     QString procStatPath = QStringLiteral("/proc/stat");
+    // Whether a tray host shows the tray icon; empty: ask the desktop.
+    std::function<bool()> trayAvailable = {};
 };

@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QFrame>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 
@@ -84,14 +85,48 @@ void Form1::AddTrayIcon()
     TrayIcon = new QSystemTrayIcon(windowIcon(), this);
     TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
     TrayIcon->setToolTip(QStringLiteral("Corvane By Pellworth"));
+    // A StatusNotifierItem host shows this menu itself, when it chooses; an XEmbed tray passes
+    // the mouse on, and the menu opens on the release of the right button (eventFilter).
     TrayIcon->setContextMenu(mnuFile);
-    connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick) {
-            RefreshProcessPane();
-            ShowMainWindow();
-        }
-    });
+    connect(TrayIcon, &QSystemTrayIcon::activated, this, &Form1::TrayIcon_Activated);
     TrayIcon->show();
+}
+
+void Form1::TrayIcon_Activated(QSystemTrayIcon::ActivationReason reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::DoubleClick: // an XEmbed tray (its single clicks never get here)
+    case QSystemTrayIcon::Trigger:     // a StatusNotifierItem host's Activate: it reports no double-click
+        RefreshProcessPane();
+        ShowMainWindow();
+        break;
+    case QSystemTrayIcon::Context: // a host that asks the program to show its menu
+        ShowTrayMenu(QCursor::pos());
+        break;
+    default:
+        break;
+    }
+}
+
+bool Form1::TrayMouse(QObject *watched, QEvent *event)
+{
+    // The icon's window in an XEmbed tray: Qt would report a single click and open the menu on
+    // the press. A single click does nothing, and the menu opens on the right button's release.
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) || !watched->isWidgetType()
+        || watched->objectName() != QLatin1String("QSystemTrayIconSys"))
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::RightButton)
+        ShowTrayMenu(mouse->globalPosition().toPoint());
+    return true;
+}
+
+void Form1::ShowTrayMenu(const QPoint &at)
+{
+    // A popup menu takes the pointer: a click anywhere else closes it.
+    if (!mnuFile->isVisible())
+        mnuFile->popup(at);
 }
 
 void Form1::RemoveTrayIcon()

@@ -43,7 +43,8 @@ Form1 &FormFixture::Create()
 {
     // Without icons of the test's own, no icon at all: the user's desktop entries stay out.
     static NoIconSource none;
-    const Platform platform{table, home.programPath(), home.runtimeFolder(), icons ? icons : &none, procStatPath};
+    Platform platform{table, home.programPath(), home.runtimeFolder(), icons ? icons : &none, procStatPath};
+    platform.trayAvailable = [this] { return trayHost; };
     m_form = std::make_unique<Form1>(platform);
     return *m_form;
 }

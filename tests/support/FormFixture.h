@@ -33,6 +33,7 @@ public:
     FakeProcessTable table;
     IconSource *icons = nullptr; // set before Create() to give the window icons of the test's own
     QString procStatPath = QStringLiteral("/proc/stat"); // set before Create() for CPU counters of the test's own
+    bool trayHost = true; // whether a tray host shows the icon (the offscreen platform has none)
 
 private:
     std::unique_ptr<Form1> m_form;

@@ -207,22 +207,60 @@ private slots:
         form.mnuTrayIconColor->close();
     }
 
-    void doubleClickShowsTheWindowAndExitRemovesTheIcon()
+    void trayActivationShowsTheWindow_data()
     {
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<bool>("shows");
+        // An XEmbed tray reports a double-click (its single clicks are taken before Qt sees
+        // them, below); a StatusNotifierItem host reports its Activate as a trigger.
+        QTest::newRow("double-click") << int(QSystemTrayIcon::DoubleClick) << true;
+        QTest::newRow("host's Activate") << int(QSystemTrayIcon::Trigger) << true;
+        QTest::newRow("middle button") << int(QSystemTrayIcon::MiddleClick) << false;
+    }
+    void trayActivationShowsTheWindow()
+    {
+        QFETCH(int, reason);
+        QFETCH(bool, shows);
         FormFixture fixture;
         fixture.table.Add("a.bin");
         Form1 &form = fixture.Load();
         form.windowHandle()->close();
         QVERIFY(!form.isVisible());
         const int snapshots = fixture.table.snapshots;
-        emit form.TrayIcon->activated(QSystemTrayIcon::Trigger); // a single click does nothing
-        QVERIFY(!form.isVisible());
-        emit form.TrayIcon->activated(QSystemTrayIcon::DoubleClick);
-        QVERIFY(form.isVisible());
-        QCOMPARE(fixture.table.snapshots, snapshots + 1); // the process pane was refreshed
+        emit form.TrayIcon->activated(QSystemTrayIcon::ActivationReason(reason));
+        QCOMPARE(form.isVisible(), shows);
+        QCOMPARE(fixture.table.snapshots, snapshots + (shows ? 1 : 0)); // the process pane was refreshed
         form.mnuExit->trigger();
         QVERIFY(form.HasEnded());
         QVERIFY(!form.TrayIcon);
+    }
+
+    void xembedTrayClicks()
+    {
+        // The icon's window in an XEmbed tray is a widget Qt names "QSystemTrayIconSys".
+        struct TrayWindow : QWidget {
+            int presses = 0;
+            void mousePressEvent(QMouseEvent *) override { ++presses; }
+        } trayWindow;
+        trayWindow.setObjectName("QSystemTrayIconSys");
+        FormFixture fixture;
+        Form1 &form = fixture.Load();
+        form.windowHandle()->close();
+        const auto send = [&](QEvent::Type type, Qt::MouseButton button) {
+            QMouseEvent event(type, QPointF(5, 5), QPointF(40, 50), button, type == QEvent::MouseButtonRelease ? Qt::NoButton : button, {});
+            QApplication::sendEvent(&trayWindow, &event);
+        };
+        // A single click does nothing: Qt never hears of the press.
+        send(QEvent::MouseButtonPress, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, Qt::LeftButton);
+        QCOMPARE(trayWindow.presses, 0);
+        QVERIFY(!form.isVisible());
+        // The right button opens the menu on its release, not on its press.
+        send(QEvent::MouseButtonPress, Qt::RightButton);
+        QVERIFY(!form.mnuFile->isVisible());
+        send(QEvent::MouseButtonRelease, Qt::RightButton);
+        QTRY_VERIFY(form.mnuFile->isVisible());
+        form.mnuFile->close();
     }
 };
 

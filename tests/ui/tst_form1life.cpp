@@ -12,16 +12,19 @@ class TestForm1Life : public QObject {
 private:
     std::unique_ptr<ProgramHome> m_home;
     FakeProcessTable m_table;
+    bool m_trayHost = true; // the offscreen platform has none: the tests say whether there is one
 
     std::unique_ptr<Form1> MakeForm()
     {
-        const Platform platform{m_table, m_home->programPath(), m_home->runtimeFolder()};
+        Platform platform{m_table, m_home->programPath(), m_home->runtimeFolder()};
+        platform.trayAvailable = [this] { return m_trayHost; };
         return std::make_unique<Form1>(platform);
     }
 
 private slots:
     void init()
     {
+        m_trayHost = true;
         m_home = std::make_unique<ProgramHome>();
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home->configFolder());
     }
@@ -105,6 +108,49 @@ private slots:
         form->ShowMainWindow();
         QVERIFY(form->isVisible());
         QCOMPARE(form->windowState() & Qt::WindowMinimized, Qt::WindowNoState);
+        form->RealExit();
+    }
+
+    void withoutATrayHostTheWindowStaysInReach()
+    {
+        m_trayHost = false;
+        auto form = MakeForm();
+        QSignalSpy ended(form.get(), &Form1::programEnded);
+        form->Load();
+        // The close box and minimising leave the window on the taskbar, never hidden.
+        form->windowHandle()->close();
+        QVERIFY(form->isVisible());
+        QVERIFY(form->isMinimized());
+        QCOMPARE(ended.count(), 0);
+        form->ShowMainWindow();
+        form->setWindowState(Qt::WindowMinimized);
+        QVERIFY(form->isVisible());
+        QVERIFY(form->isMinimized());
+
+        // A tray host that comes later takes the window again.
+        m_trayHost = true;
+        form->ShowMainWindow();
+        form->windowHandle()->close();
+        QVERIFY(!form->isVisible());
+
+        // Ctrl+Q ends the program from the window, tray or not.
+        m_trayHost = false;
+        form->ShowMainWindow();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(form->HasEnded());
+    }
+
+    void startedMinimisedWithoutATrayHost()
+    {
+        m_trayHost = false;
+        QSettings(m_home->settingsFile(), QSettings::IniFormat).setValue("Tallowmere/MiniMe", "1");
+        auto form = MakeForm();
+        form->Load();
+        QVERIFY(form->isVisible());
+        QVERIFY(form->isMinimized());
         form->RealExit();
     }
 };

@@ -79,8 +79,9 @@ private slots:
         QTest::newRow("off the top") << QRect(100, -50, 717, 353) << QPoint(100, 20);
         QTest::newRow("off the left") << QRect(-30, 100, 717, 353) << QPoint(0, 100);
         QTest::newRow("off the bottom right") << QRect(1000, 700, 717, 353) << QPoint(563, 417);
-        QTest::newRow("taller: bottom on the bottom") << QRect(100, 100, 717, 900) << QPoint(100, -130);
-        QTest::newRow("wider: right edge on the right") << QRect(100, 100, 1500, 353) << QPoint(-220, 100);
+        // The title bar stays on the screen.
+        QTest::newRow("taller: top on the top") << QRect(100, 100, 717, 900) << QPoint(100, 20);
+        QTest::newRow("wider: left edge on the left") << QRect(100, 100, 1500, 353) << QPoint(0, 100);
     }
     void keepInWorkArea()
     {
@@ -88,6 +89,40 @@ private slots:
         QFETCH(QPoint, place);
         const QRect workArea(0, 20, 1280, 750); // a panel at the top, 20 pixels high
         QCOMPARE(KeepInWorkArea(workArea, window), place);
+    }
+
+    void placeWindow_data()
+    {
+        QTest::addColumn<QPoint>("stored");
+        QTest::addColumn<QSize>("inner");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QRect>("outer");
+        QTest::addColumn<QRect>("placedInner");
+        const QMargins openbox(1, 20, 1, 5); // left, top (title bar), right, bottom
+        QTest::newRow("the outer corner goes where it was") << QPoint(300, 200) << QSize(717, 333) << openbox
+                                                            << QRect(300, 200, 719, 358) << QRect(301, 220, 717, 333);
+        QTest::newRow("0,0: the top-left corner of the work area")
+            << QPoint(0, 20) << QSize(717, 333) << openbox << QRect(0, 20, 719, 358) << QRect(1, 40, 717, 333);
+        QTest::newRow("title bar above the work area") << QPoint(50, 5) << QSize(717, 333) << openbox
+                                                       << QRect(50, 20, 719, 358) << QRect(51, 40, 717, 333);
+        QTest::newRow("bottom edge with the frame below the work area")
+            << QPoint(50, 420) << QSize(717, 333) << openbox << QRect(50, 412, 719, 358) << QRect(51, 432, 717, 333);
+        QTest::newRow("taller than the work area: title bar on the screen")
+            << QPoint(50, 100) << QSize(717, 900) << openbox << QRect(50, 20, 719, 925) << QRect(51, 40, 717, 900);
+        QTest::newRow("no frame") << QPoint(-10, 900) << QSize(717, 333) << QMargins() << QRect(0, 437, 717, 333)
+                                  << QRect(0, 437, 717, 333);
+        QTest::newRow("a wide frame on the right edge") << QPoint(1000, 100) << QSize(717, 333) << QMargins(8, 30, 8, 8)
+                                                        << QRect(547, 100, 733, 371) << QRect(555, 130, 717, 333);
+    }
+    void placeWindow()
+    {
+        QFETCH(QPoint, stored);
+        QFETCH(QSize, inner);
+        QFETCH(QMargins, frame);
+        const QRect workArea(0, 20, 1280, 750); // a panel at the top, 20 pixels high
+        const WindowPlace place = PlaceWindow(workArea, stored, inner, frame);
+        QTEST(place.outer, "outer");
+        QTEST(place.inner, "placedInner");
     }
 
     void twipsToPixels()
