@@ -60,9 +60,13 @@ std::vector<Accessible> Desktop::ListRows(qint64 pid, int list) const
 
 void Desktop::Click(QPoint at, int button, int count) const
 {
+    // The pointer comes from a pixel away, as a hand's would: a window that appeared under a
+    // pointer standing still has not seen it enter, and the window manager's frame buttons
+    // wait for that.
     m_session.Run(QStringLiteral("xdotool"),
-                  {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "--repeat",
-                   QString::number(count), "--delay", "120", QString::number(button)});
+                  {"mousemove", "--sync", QString::number(at.x() - 1), QString::number(at.y()), "mousemove", "--sync",
+                   QString::number(at.x()), QString::number(at.y()), "click", "--repeat", QString::number(count),
+                   "--delay", "120", QString::number(button)});
 }
 
 void Desktop::Key(const QString &keys) const
@@ -75,27 +79,92 @@ void Desktop::MoveMouse(QPoint at) const
     m_session.Run(QStringLiteral("xdotool"), {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
 }
 
+QString Desktop::MainWindowId(qint64 pid, bool onlyVisible) const
+{
+    QStringList arguments{"search"};
+    if (onlyVisible)
+        arguments << "--onlyvisible";
+    arguments << "--pid" << QString::number(pid) << "--name" << "^Corvane$";
+    const QByteArray ids = m_session.Run(QStringLiteral("xdotool"), arguments);
+    for (const QByteArray &id : ids.split('\n')) {
+        const QString window = QString::fromLatin1(id.trimmed());
+        if (window.isEmpty())
+            continue;
+        const std::optional<QRect> inner = InnerRect(window);
+        if (inner && inner->width() > 100)
+            return window;
+    }
+    return {};
+}
+
+std::optional<QRect> Desktop::InnerRect(const QString &id) const
+{
+    // xwininfo gives the inside of the window in screen pixels.
+    const QString info = QString::fromLatin1(m_session.Run(QStringLiteral("xwininfo"), {"-id", id}));
+    QMap<QString, int> values;
+    for (const QString &line : info.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            values.insert(line.left(colon).trimmed(), line.mid(colon + 1).trimmed().toInt());
+    }
+    if (!values.contains("Width"))
+        return std::nullopt;
+    return QRect(values.value("Absolute upper-left X"), values.value("Absolute upper-left Y"), values.value("Width"),
+                 values.value("Height"));
+}
+
 std::optional<QRect> Desktop::MainWindow(qint64 pid) const
 {
-    const QByteArray ids = m_session.Run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid",
-                                                                     QString::number(pid), "--name", "^Corvane$"});
-    for (const QByteArray &id : ids.split('\n')) {
-        if (id.trimmed().isEmpty())
-            continue;
-        // xwininfo gives the inside of the window in screen pixels.
-        const QString info = QString::fromLatin1(m_session.Run(QStringLiteral("xwininfo"), {"-id", QString::fromLatin1(id)}));
-        QMap<QString, int> values;
-        for (const QString &line : info.split('\n')) {
-            const qsizetype colon = line.indexOf(':');
-            if (colon > 0)
-                values.insert(line.left(colon).trimmed(), line.mid(colon + 1).trimmed().toInt());
-        }
-        const QRect rect(values.value("Absolute upper-left X"), values.value("Absolute upper-left Y"),
-                         values.value("Width"), values.value("Height"));
-        if (rect.width() > 100 && info.contains(QLatin1String("IsViewable")))
-            return rect;
-    }
-    return std::nullopt;
+    const QString id = MainWindowId(pid, true);
+    if (id.isEmpty())
+        return std::nullopt;
+    const QString info = QString::fromLatin1(m_session.Run(QStringLiteral("xwininfo"), {"-id", id}));
+    if (!info.contains(QLatin1String("IsViewable")))
+        return std::nullopt;
+    return InnerRect(id);
+}
+
+std::optional<QRect> Desktop::OuterWindow(qint64 pid) const
+{
+    const std::optional<QRect> inner = MainWindow(pid);
+    if (!inner)
+        return std::nullopt;
+    // _NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom
+    const QString extents = QString::fromLatin1(
+        m_session.Run(QStringLiteral("xprop"), {"-id", MainWindowId(pid, true), "_NET_FRAME_EXTENTS"}));
+    const QStringList numbers = extents.section(u'=', 1).split(u',', Qt::SkipEmptyParts);
+    if (numbers.size() != 4)
+        return inner;
+    return inner->marginsAdded(QMargins(numbers[0].trimmed().toInt(), numbers[2].trimmed().toInt(),
+                                        numbers[1].trimmed().toInt(), numbers[3].trimmed().toInt()));
+}
+
+QString Desktop::MainWindowState(qint64 pid) const
+{
+    const QString id = MainWindowId(pid, false);
+    if (id.isEmpty())
+        return {};
+    const QString state = QString::fromLatin1(m_session.Run(QStringLiteral("xprop"), {"-id", id, "WM_STATE"}));
+    for (const char *name : {"Normal", "Iconic", "Withdrawn"})
+        if (state.contains(QStringLiteral("window state: ") + QLatin1String(name)))
+            return QLatin1String(name);
+    return QStringLiteral("Withdrawn"); // no WM_STATE at all: not managed, so not shown
+}
+
+void Desktop::ActivateMainWindow(qint64 pid) const
+{
+    m_session.Run(QStringLiteral("xdotool"), {"windowactivate", MainWindowId(pid, false)});
+}
+
+void Desktop::ResizeMainWindow(qint64 pid, QSize size) const
+{
+    m_session.Run(QStringLiteral("xdotool"), {"windowsize", MainWindowId(pid, true), QString::number(size.width()),
+                                              QString::number(size.height())});
+}
+
+void Desktop::MinimizeMainWindow(qint64 pid) const
+{
+    m_session.Run(QStringLiteral("xdotool"), {"windowminimize", MainWindowId(pid, true)});
 }
 
 std::optional<QPoint> Desktop::CloseBox(qint64 pid) const
@@ -116,11 +185,14 @@ std::optional<QRect> Desktop::TrayIcon() const
     for (int i = 0; i < lines.size(); ++i) {
         if (!lines[i].contains(QLatin1String("\"panel\": (\"panel\" \"trayer\")")))
             continue;
-        for (int j = i + 1; j < lines.size(); ++j) {
+        const auto indent = [](const QString &line) { return line.size() - line.trimmed().size(); };
+        for (int j = i + 1; j < lines.size() && indent(lines[j]) > indent(lines[i]); ++j) {
             const QRegularExpressionMatch match = geometry.match(lines[j]);
-            if (match.hasMatch() && lines[j].contains(QLatin1String("0x")))
-                return QRect(match.captured(3).toInt(), match.captured(4).toInt(), match.captured(1).toInt(),
+            const QRect icon(match.captured(3).toInt(), match.captured(4).toInt(), match.captured(1).toInt(),
                              match.captured(2).toInt());
+            // The panel keeps a window of a pixel of its own when it holds no icon.
+            if (match.hasMatch() && lines[j].contains(QLatin1String("0x")) && icon.width() >= 8)
+                return icon;
         }
     }
     return std::nullopt;

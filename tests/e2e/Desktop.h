@@ -47,6 +47,17 @@ public:
     // The program's main window on the screen (its inside, without the frame); nullopt while
     // it is not shown.
     std::optional<QRect> MainWindow(qint64 pid) const;
+    // The same with the frame the window manager drew around it.
+    std::optional<QRect> OuterWindow(qint64 pid) const;
+    // The ICCCM state of the main window, shown or not: "Normal", "Iconic" (minimised to the
+    // taskbar), or "Withdrawn" (hidden); empty when the program has no main window.
+    QString MainWindowState(qint64 pid) const;
+    // Activates the main window, as a click on its taskbar button does (also when minimised).
+    void ActivateMainWindow(qint64 pid) const;
+    // Minimises the main window, as its frame's minimise button does.
+    void MinimizeMainWindow(qint64 pid) const;
+    // Asks for another size of the main window's inside, as dragging its edge does.
+    void ResizeMainWindow(qint64 pid, QSize size) const;
     // The close box in the frame the window manager drew around the main window.
     std::optional<QPoint> CloseBox(qint64 pid) const;
     // Where the tray host shows the (one) tray icon; nullopt when it shows none.
@@ -58,6 +69,10 @@ public:
     void Screenshot(const QString &name) const;
 
 private:
+    // The X id of the program's main window (its title "Corvane", wider than 100 pixels).
+    QString MainWindowId(qint64 pid, bool onlyVisible) const;
+    std::optional<QRect> InnerRect(const QString &id) const;
+
     const XSession &m_session;
 };
 

@@ -372,7 +372,181 @@ private slots:
         Stop(again);
     }
 
+    void statusNotifierHostActivateShowsTheWindow()
+    {
+        // A tray host on the session bus, as on KDE Plasma, GNOME with AppIndicator and most
+        // panels: it reports a click as Activate, never as a double-click.
+        QProcess host;
+        host.setProcessEnvironment(g_session->environment());
+        host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        host.start(QStringLiteral(CORVANE_SNI_HOST), {});
+        QVERIFY(host.waitForStarted(5000));
+        QByteArray said;
+        const auto heard = [&](const char *what) {
+            said += host.readAllStandardOutput();
+            return said.contains(what);
+        };
+        WAIT_FOR(heard("ready"), 5000, "the StatusNotifierItem host");
+        ProgramHome home;
+        QProcess program;
+        Start(home, program);
+        const qint64 pid = program.processId();
+        WAIT_FOR(heard("registered"), 10000, "the tray icon to register with the host");
+        QVERIFY2(!desktop.TrayIcon(), "the icon went to the XEmbed tray as well");
+
+        desktop.Click(*desktop.CloseBox(pid));
+        WAIT_FOR(!desktop.MainWindow(pid), 5000, "the window to go to the tray");
+        QCOMPARE(desktop.MainWindowState(pid), QString("Withdrawn"));
+        host.write("activate\n");
+        WAIT_FOR(desktop.MainWindow(pid), 5000, "the window shown by the host's Activate");
+        desktop.Screenshot("sni-activated");
+        Stop(program);
+        QCOMPARE(program.exitCode(), 0);
+        host.closeWriteChannel();
+        QVERIFY(host.waitForFinished(5000));
+    }
+
+    void withoutATrayHostTheWindowStaysInReach()
+    {
+        g_session->SetTrayHost(false);
+        ProgramHome home;
+        QProcess program;
+        Start(home, program);
+        const qint64 pid = program.processId();
+
+        // The close box minimises the window to the taskbar: iconified, never withdrawn.
+        desktop.Click(*desktop.CloseBox(pid));
+        WAIT_FOR(desktop.MainWindowState(pid) == "Iconic", 5000, "the window minimised to the taskbar");
+        desktop.Screenshot("no-tray-minimised");
+        desktop.ActivateMainWindow(pid); // a click on its taskbar button
+        WAIT_FOR(desktop.MainWindow(pid), 5000, "the window restored from the taskbar");
+
+        // A tray host that comes later takes the icon, and the window goes to the tray again.
+        g_session->SetTrayHost(true);
+        WAIT_FOR(desktop.TrayIcon(), 10000, "the icon in the tray host that came later");
+        desktop.Click(*desktop.CloseBox(pid));
+        WAIT_FOR(desktop.MainWindowState(pid) == "Withdrawn", 5000, "the window hidden in the tray");
+        desktop.Click(desktop.TrayIcon()->center(), 1, 2);
+        WAIT_FOR(desktop.MainWindow(pid), 5000, "the window back from the tray");
+
+        // Ctrl+Q ends the program from its window.
+        desktop.Click(desktop.MainWindow(pid)->topLeft() + QPoint(300, 8));
+        desktop.Key("ctrl+q");
+        WAIT_FOR(program.state() == QProcess::NotRunning, 10000, "the program to end on Ctrl+Q");
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(QFile::exists(home.settingsFile()));
+    }
+
+    void placementComesBackToThePixel()
+    {
+        ProgramHome home;
+        WriteAll(home.settingsFile(), "[Tallowmere]\nTop=2250\nLeft=4500\nHeight=5400\n");
+        const QRect wanted(300, 150, 0, 0); // the outer corner, in pixels
+        QRect first;
+        for (int run = 0; run < 5; ++run) {
+            QProcess program;
+            Start(home, program);
+            const std::optional<QRect> outer = desktop.OuterWindow(program.processId());
+            QVERIFY(outer);
+            if (run == 0) {
+                QCOMPARE(outer->topLeft(), wanted.topLeft());
+                first = *outer;
+            }
+            QCOMPARE(*outer, first);
+            Stop(program);
+        }
+        QProcess program;
+        Start(home, program);
+        const qint64 pid = program.processId();
+        // Minimised (to the tray) and restored.
+        desktop.MinimizeMainWindow(pid);
+        WAIT_FOR(!desktop.MainWindow(pid), 5000, "the window minimised");
+        desktop.Click(desktop.TrayIcon()->center(), 1, 2);
+        WAIT_FOR(desktop.MainWindow(pid), 5000, "the window back");
+        QCOMPARE(*desktop.OuterWindow(pid), first);
+        // Hidden by the close box and shown by the tray.
+        desktop.Click(*desktop.CloseBox(pid));
+        WAIT_FOR(!desktop.MainWindow(pid), 5000, "the window to go to the tray");
+        desktop.Click(desktop.TrayIcon()->center(), 1, 2);
+        WAIT_FOR(desktop.MainWindow(pid), 5000, "the window back from the tray");
+        QCOMPARE(*desktop.OuterWindow(pid), first);
+        desktop.Screenshot("placement");
+        // Dragged taller than the screen, the outer window stops at the work area's height.
+        desktop.ResizeMainWindow(pid, QSize(first.width(), 2000));
+        WAIT_FOR(desktop.OuterWindow(pid)->height() > first.height(), 5000, "the window to grow");
+        QCOMPARE(desktop.OuterWindow(pid)->height(), desktop.Grab().height());
+        Stop(program);
+
+        // A place whose title bar would be above the screen opens with the title bar on it;
+        // 0,0 opens in the top-left corner.
+        for (const QByteArray &stored : {QByteArray("Top=-600\nLeft=1500"), QByteArray("Top=0\nLeft=0")}) {
+            WriteAll(home.settingsFile(), "[Tallowmere]\n" + stored + "\nHeight=5400\n");
+            QProcess again;
+            Start(home, again);
+            const QRect outer = *desktop.OuterWindow(again.processId());
+            QCOMPARE(outer.top(), 0);
+            QCOMPARE(outer.left(), stored.contains("Left=0") ? 0 : 100);
+            Stop(again);
+        }
+    }
+
+    void trayPicturesAt22Pixels()
+    {
+        // A panel of 22-pixel icons gets a picture drawn for that size: the tray colour, black
+        // and the panel behind, nothing in between as a scaled picture would have.
+        g_session->SetTrayHost(true, 22);
+        ProgramHome home;
+        QProcess program;
+        Start(home, program);
+        const qint64 pid = program.processId();
+        WAIT_FOR(desktop.TrayIcon(), 10000, "the icon in the 22-pixel tray");
+        const QRect icon = *desktop.TrayIcon();
+        QCOMPARE(icon.size(), QSize(22, 22));
+        std::vector<std::unique_ptr<ChildProcess>> busy;
+        for (int cpu = 0; cpu < 2; ++cpu)
+            busy.push_back(std::make_unique<ChildProcess>(TestChildPath(), QStringList{"--threads", "1", "--busy"}));
+        WAIT_FOR(RedShare(desktop.Grab(icon)) > 0.3, 10000, "a gauge filled under load");
+        KeepZoomed(desktop.Grab(icon), "tray-22-gauge");
+        QVERIFY2(OnlyCleanColours(desktop.Grab(icon)), "a colour between the picture's own in the gauge");
+
+        ClickButton(pid, "CPU");
+        const QString caption = "Show Total CPU Usage in Tray as Number";
+        WAIT_FOR(desktop.Find(pid, "check box", caption) && desktop.Find(pid, "check box", caption)->showing, 5000,
+                 "the CPU panel");
+        const QImage gauge = desktop.Grab(icon);
+        desktop.Click(desktop.Find(pid, "check box", caption)->center());
+        WAIT_FOR(desktop.Grab(icon) != gauge && RedShare(desktop.Grab(icon)) < 0.3, 5000, "digits in the tray");
+        KeepZoomed(desktop.Grab(icon), "tray-22-number");
+        QVERIFY2(OnlyCleanColours(desktop.Grab(icon)), "a colour between the picture's own in the digits");
+        busy.clear();
+        Stop(program);
+        g_session->SetTrayHost(true);
+    }
+
 private:
+    // Keeps a small picture eight times enlarged with the screenshots, so its pixels show.
+    void KeepZoomed(const QImage &picture, const QString &name)
+    {
+        const QString folder = QStringLiteral(CORVANE_BUILD_DIR "/e2e-screenshots");
+        QDir().mkpath(folder);
+        picture.scaled(picture.size() * 8).save(folder + u'/' + name + QStringLiteral(".png"));
+        desktop.Screenshot(name + QStringLiteral("-screen"));
+    }
+
+    // True when the picture holds only black, the default tray red and one colour besides
+    // (the panel showing through the transparent pixels).
+    static bool OnlyCleanColours(const QImage &picture)
+    {
+        QSet<QRgb> others;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb pixel = picture.pixel(x, y) & 0xFFFFFF;
+                if (pixel != 0 && pixel != 0xFF0000)
+                    others.insert(pixel);
+            }
+        return others.size() <= 1;
+    }
+
     void SetStartWithWindowsEntry(const ProgramHome &home)
     {
         QDir().mkpath(home.configFolder() + "/autostart");

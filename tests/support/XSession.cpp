@@ -14,25 +14,18 @@ XSession::XSession(const Options &options)
         m_display.clear();
         return;
     }
-    if (options.windowManager)
-        StartClient(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    if (options.trayHost)
-        StartClient(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                                              QStringLiteral("right"), QStringLiteral("--widthtype"),
-                                              QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("32"),
-                                              QStringLiteral("--SetDockType"), QStringLiteral("true"),
-                                              QStringLiteral("--transparent"), QStringLiteral("false"),
-                                              QStringLiteral("--tint"), QStringLiteral("0xcccccc")});
+    if (options.windowManager && !m_display.isEmpty())
+        m_clients.push_back(StartClient(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}));
+    if (options.trayHost && !m_display.isEmpty())
+        SetTrayHost(true);
 }
 
 XSession::~XSession()
 {
-    for (auto it = m_clients.rbegin(); it != m_clients.rend(); ++it) {
-        (*it)->terminate();
-        if (!(*it)->waitForFinished(3000))
-            (*it)->kill();
-        (*it)->waitForFinished(3000);
-    }
+    if (m_trayHost)
+        Stop(*m_trayHost);
+    for (auto it = m_clients.rbegin(); it != m_clients.rend(); ++it)
+        Stop(**it);
     if (m_server) {
         m_server->terminate();
         if (!m_server->waitForFinished(5000))
@@ -89,7 +82,8 @@ bool XSession::StartBus()
         return false;
     }
     m_clients.push_back(std::move(bus));
-    StartClient(QStringLiteral("/usr/libexec/at-spi-bus-launcher"), {QStringLiteral("--launch-immediately")});
+    m_clients.push_back(
+        StartClient(QStringLiteral("/usr/libexec/at-spi-bus-launcher"), {QStringLiteral("--launch-immediately")}));
     return !m_display.isEmpty();
 }
 
@@ -105,7 +99,24 @@ QProcessEnvironment XSession::environment() const
     return env;
 }
 
-void XSession::StartClient(const QString &program, const QStringList &arguments)
+void XSession::SetTrayHost(bool running, int iconSize)
+{
+    if (m_trayHost) {
+        Stop(*m_trayHost);
+        m_trayHost.reset();
+    }
+    if (!running)
+        return;
+    m_trayHost = StartClient(QStringLiteral("trayer"),
+                             {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                              QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                              QStringLiteral("--height"), QString::number(iconSize + 2), // a pixel's border
+                              QStringLiteral("--SetDockType"),
+                              QStringLiteral("true"), QStringLiteral("--transparent"), QStringLiteral("false"),
+                              QStringLiteral("--tint"), QStringLiteral("0xcccccc")});
+}
+
+std::unique_ptr<QProcess> XSession::StartClient(const QString &program, const QStringList &arguments)
 {
     auto client = std::make_unique<QProcess>();
     client->setProcessEnvironment(environment());
@@ -115,9 +126,16 @@ void XSession::StartClient(const QString &program, const QStringList &arguments)
     if (!client->waitForStarted(5000)) {
         m_error = program + QStringLiteral(" did not start (is its package installed?)");
         m_display.clear();
-        return;
     }
-    m_clients.push_back(std::move(client));
+    return client;
+}
+
+void XSession::Stop(QProcess &process)
+{
+    process.terminate();
+    if (!process.waitForFinished(3000))
+        process.kill();
+    process.waitForFinished(3000);
 }
 
 QByteArray XSession::Run(const QString &program, const QStringList &arguments, int deadlineMs, int *exitCode) const

@@ -36,6 +36,9 @@ public:
     // session bus.
     QProcessEnvironment environment() const;
 
+    // Stops the tray host, or starts one (again) showing square icons of the given size.
+    void SetTrayHost(bool running, int iconSize = 22);
+
     // Runs a command in the session; its standard output, empty on failure. exitCode, when
     // given, receives the command's exit code (-1 when it did not end).
     QByteArray Run(const QString &program, const QStringList &arguments, int deadlineMs = 10000,
@@ -44,11 +47,13 @@ public:
 private:
     bool StartServer(const QString &screen);
     bool StartBus();
-    void StartClient(const QString &program, const QStringList &arguments);
+    std::unique_ptr<QProcess> StartClient(const QString &program, const QStringList &arguments);
+    static void Stop(QProcess &process);
 
     QString m_display;
     QString m_busAddress;
     QString m_error;
     std::unique_ptr<QProcess> m_server;
     std::vector<std::unique_ptr<QProcess>> m_clients;
+    std::unique_ptr<QProcess> m_trayHost;
 };
