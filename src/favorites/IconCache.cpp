@@ -30,10 +30,7 @@ void IconCache::SetFolder(const QString &folder)
 
 QString IconCache::KeyOfName(const QString &name)
 {
-    QString key = name;
-    key.remove(u'*');
-    key.remove(u'<');
-    return TrimSpaces(key);
+    return TrimSpaces(NameField(name));
 }
 
 QString IconCache::FileNameOf(const QString &key)

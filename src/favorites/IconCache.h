@@ -17,7 +17,8 @@ public:
     void SetFolder(const QString &folder);
     const QString &folder() const { return m_folder; }
 
-    // The key of a row or favorite name: spaces trimmed, every "*" and "<" removed.
+    // The key of a process or favorite name: the name as the 34-column name field holds it,
+    // spaces trimmed. (Both panes pass names without the marks a list row shows.)
     static QString KeyOfName(const QString &name);
 
     // The file name the key is stored under (without the folder).

@@ -1,11 +1,10 @@
 #include "SetNow.h"
 
 #include "FavoritesStore.h"
-#include "process/ProcessEntry.h"
 
 #include <QHash>
 
-std::vector<AffinityRequest> MatchFavorites(const QStringList &favorites, const std::vector<ProcessRow> &rows)
+std::vector<AffinityRequest> MatchFavorites(const QStringList &favorites, const std::vector<ProcessListing> &rows)
 {
     // Rows by name, each list in row order, so a favorite finds its rows without a scan.
     struct Listed {
@@ -13,10 +12,9 @@ std::vector<AffinityRequest> MatchFavorites(const QStringList &favorites, const 
         qint32 pid;
     };
     QHash<QString, std::vector<Listed>> byName;
-    for (const ProcessRow &row : rows) {
-        QString name = EntryNameField(row.text);
-        name.remove(u'*');
-        byName[TrimSpaces(name)].push_back({EntryAffinity(row.text), row.pid});
+    for (const ProcessListing &row : rows) {
+        if (!row.hidden) // a hidden process never gets a favorite's affinity
+            byName[TrimSpaces(NameField(row.name))].push_back({row.affinity, row.pid});
     }
     std::vector<AffinityRequest> requests;
     for (const QString &favorite : favorites) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "process/ProcessEntry.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,19 +9,14 @@
 
 // Set Now: which processes get which affinity from the favorites.
 
-struct ProcessRow {
-    QString text; // the process list row
-    qint32 pid;
-};
-
 struct AffinityRequest {
     qint32 pid;
     QString affinity;
     bool operator==(const AffinityRequest &other) const = default;
 };
 
-// For each favorite in list order, each process row in list order whose name (the name field
-// trimmed of spaces, every "*" removed; a "<" stays, so hidden rows never match) equals the
-// favorite's name exactly and whose current affinity text differs from the favorite's: one
-// request. Two favorites of one name both compare with the row's text as listed.
-std::vector<AffinityRequest> MatchFavorites(const QStringList &favorites, const std::vector<ProcessRow> &rows);
+// For each favorite in list order, each process row in list order that is not hidden, whose
+// name in the 34-column name field equals the favorite's name exactly and whose current
+// affinity text differs from the favorite's: one request. Two favorites of one name both
+// compare with the row's affinity as listed.
+std::vector<AffinityRequest> MatchFavorites(const QStringList &favorites, const std::vector<ProcessListing> &rows);

@@ -14,3 +14,9 @@ QString GetShortPath(const QString &path)
     const QFileInfo info(path);
     return info.exists() ? info.canonicalFilePath() : QString();
 }
+
+QString ExecutableFileName(const QString &path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    return QFileInfo(target.isEmpty() ? path : target).fileName();
+}

@@ -10,3 +10,8 @@ QString GetProcessPath(ProcessServices &services, qint32 pid);
 
 // Linux has no short names: the canonical form of an existing file's path, empty otherwise.
 QString GetShortPath(const QString &path);
+
+// The file name of what the path runs: the final target's name when the path is a symbolic
+// link (a link to a link to a file gives the file's name), the path's own name otherwise or
+// when the link leads nowhere.
+QString ExecutableFileName(const QString &path);

@@ -2,6 +2,7 @@
 
 #include "SimpleArray.h"
 
+#include <QSet>
 #include <QString>
 
 // "Hidden.txt": one hidden process name per line.
@@ -16,3 +17,25 @@ void LoadHiddenNames(const QString &path, clsSimpleArray &names);
 // Writes every name, trimmed, in list order. False when the file could not be written (the
 // previous file then stays as it was).
 bool SaveHiddenNames(const QString &path, const clsSimpleArray &names);
+
+// Whether an entry of "Hidden.txt" hides a process of the name: the whole name, without regard
+// to case ("gnome-shell" does not hide "sh"). An entry of a longer name's first 34 characters
+// hides it too: that is what was stored for such names before.
+bool HidesName(const QString &entry, const QString &name);
+
+// The hidden names as a set, for looking up every process of a list in one go.
+class HiddenNameSet {
+public:
+    explicit HiddenNameSet(const clsSimpleArray &names);
+    bool Hides(const QString &name) const;
+
+private:
+    QSet<QString> m_folded; // case-folded entries
+};
+
+// Whether a name can be kept in the file as it is: one line, no spaces at either end (the
+// file's lines are read trimmed), not empty.
+bool CanBeHidden(const QString &name);
+
+// Removes every entry that hides the name; true when one did.
+bool RemoveHidingNames(clsSimpleArray &names, const QString &name);

@@ -43,6 +43,20 @@ QString ProcessEntry(const QString &nameField, bool favorite, bool hidden, const
     return field + affinityText;
 }
 
+ProcessListing MakeListing(qint32 pid, const QString &name, bool favorite, bool hidden, const QString &affinity)
+{
+    return {pid, name, favorite, hidden, affinity, ProcessEntry(NameField(name), favorite, hidden, affinity)};
+}
+
+bool ListedBefore(const ProcessListing &a, const ProcessListing &b)
+{
+    if (const int byCase = QString::compare(a.text, b.text, Qt::CaseInsensitive))
+        return byCase < 0;
+    if (const int exact = QString::compare(a.text, b.text, Qt::CaseSensitive))
+        return exact < 0;
+    return a.pid < b.pid;
+}
+
 QString EntryAffinity(const QString &entry)
 {
     return entry.mid(kNameFieldWidth);

@@ -18,6 +18,22 @@ QString NameField(const QString &name);
 // again after each), then the affinity text.
 QString ProcessEntry(const QString &nameField, bool favorite, bool hidden, const QString &affinityText);
 
+// A row of the process list as data: the marks stand only where the row shows them, and the
+// name is whole, however long.
+struct ProcessListing {
+    qint32 pid = 0;
+    QString name; // the executable's file name in proper case
+    bool favorite = false;
+    bool hidden = false;
+    QString affinity; // the affinity text
+    QString text;     // the row as the list shows it
+};
+ProcessListing MakeListing(qint32 pid, const QString &name, bool favorite, bool hidden, const QString &affinity);
+
+// The order of the list: the whole row without regard to case (marks included), then with
+// regard to it, then by process id.
+bool ListedBefore(const ProcessListing &a, const ProcessListing &b);
+
 // The text from column 35 on.
 QString EntryAffinity(const QString &entry);
 

@@ -37,6 +37,20 @@ int WheelStep(int offset, int rotation)
     return offset + (rotation < 0 ? -kRowTwips : kRowTwips);
 }
 
+int KeepFirstRowInView(int offset, const std::vector<qint32> &before, const std::function<int(qint32)> &rowNow)
+{
+    const int first = -offset / kRowTwips;
+    if (offset > 0 || first >= int(before.size()))
+        return offset;
+    const int partial = -offset - first * kRowTwips;
+    for (size_t old = size_t(first); old < before.size(); ++old) {
+        const int row = rowNow(before[old]);
+        if (row >= 0)
+            return -(row * kRowTwips + partial);
+    }
+    return offset;
+}
+
 QPoint KeepInWorkArea(const QRect &workArea, const QRect &outer)
 {
     // Rectangles as edges with an exclusive right and bottom, as the window system gives them.

@@ -4,6 +4,9 @@
 #include <QPoint>
 #include <QRect>
 
+#include <functional>
+#include <vector>
+
 // Arithmetic of the two list panes and of the window's place, apart from the widgets.
 // Pane sizes are in twips (15 to a pixel at 96 dpi); a list row is 240 twips.
 constexpr int kRowTwips = 240;
@@ -36,6 +39,12 @@ PaneBoxes LayoutPane(int rows, int frameOuter, int frameInner, ScrollState &bar,
 
 // The offset after one wheel step: a negative rotation (towards the user) goes one row down.
 int WheelStep(int offset, int rotation);
+
+// The offset that keeps the row first in view where it was after the list changed. Rows are
+// known by an id: `before` holds the ids of the rows in their old order, rowNow gives an id's
+// row now (-1 when it is gone). When the row first in view is gone, the first of the rows
+// that followed it still there takes its place; the part of a row scrolled out stays so.
+int KeepFirstRowInView(int offset, const std::vector<qint32> &before, const std::function<int(qint32)> &rowNow);
 
 // The top-left corner that puts a window's outer rectangle (its frame included) inside the
 // work area (pixels). The top and left edges win: a window taller or wider than the work area

@@ -4,31 +4,17 @@
 #include "Form2.h"
 #include "ListWidgets.h"
 #include "favorites/FavoritesStore.h"
+#include "process/ExecutablePath.h"
+#include "process/HiddenNames.h"
 #include "process/ProcessEntry.h"
 #include "process/TextLines.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPushButton>
 
-namespace {
-
-// Removes the last item equal to the name (exactly, case included); true when one was.
-bool RemoveHiddenName(clsSimpleArray &names, const QString &name)
-{
-    for (int i = names.ListCount() - 1; i >= 0; --i) {
-        if (names.List(i) == name) {
-            names.RemoveItem(i);
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 QStringList Form1::BrowseForExecutables()
 {
@@ -41,7 +27,8 @@ QStringList Form1::BrowseForExecutables()
 void Form1::Command1_Click()
 {
     // "MyFav.Affinity" holds one favorite a line.
-    if (SelectedName.isEmpty() || !FitsOnOneLine(SelectedName))
+    const std::optional<ProcessListing> row = SelectedListing();
+    if (SelectedName.isEmpty() || !row || !FitsOnOneLine(row->name))
         return;
     Timer1.stop();
     const QString affinity = TextFromChecks(TickedCpus());
@@ -50,14 +37,11 @@ void Form1::Command1_Click()
         Timer1.start();
         return;
     }
-    QString name = SelectedName;
-    if (name.contains(u'<')) {
-        const QString unmarked = QString(name).remove(u'<');
-        if (RemoveHiddenName(HiddenNames, unmarked)) {
-            HiddenChanged = true;
-            name = unmarked;
-            SelectedName = unmarked;
-        }
+    // A hidden process leaves the hidden names as it becomes a favorite.
+    const QString name = row->name;
+    if (row->hidden && RemoveHidingNames(HiddenNames, name)) {
+        HiddenChanged = true;
+        SelectedName = name;
     }
     List2->addItem(FavoriteEntry(name, affinity));
     FavoritesChanged = true;
@@ -82,11 +66,12 @@ void Form1::Command9_Click()
     const QStringList paths = AddFavoriteDialog ? AddFavoriteDialog() : BrowseForExecutables();
     if (!paths.isEmpty()) {
         for (const QString &path : paths) {
-            const QString fileName = QFileInfo(path).fileName();
+            // The name of what runs: the process list shows that name, not a link's.
+            const QString fileName = ExecutableFileName(path);
             const QString name = TrimSpaces(ProperCase(fileName));
             if (!FitsOnOneLine(name))
                 continue;
-            if (RemoveHiddenName(HiddenNames, name)) {
+            if (RemoveHidingNames(HiddenNames, name)) {
                 HiddenChanged = true;
                 RefreshProcessPane();
             }

@@ -5,6 +5,7 @@
 #include "monitor/TrayPicture.h"
 #include "monitor/UsageSampler.h"
 #include "process/Affinity.h"
+#include "process/ProcessEntry.h"
 #include "process/SimpleArray.h"
 #include "shell/PaneLayout.h"
 
@@ -20,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Form2;
 class IconSource;
@@ -124,6 +126,8 @@ public:
     clsSimpleArray HiddenNames;
     QString SelectedName;
     qint32 SelectedPid = 0;
+    // The rows of the process list as data, by process id.
+    QHash<qint32, ProcessListing> ListedProcesses;
 
     AffinityControl Affinity;
     IconCache Icons;
@@ -242,6 +246,11 @@ private:
 
     // Process list.
     CpuChecks TickedCpus() const; // the four CPU boxes under the process pane
+    // The selected row as data; nullopt when no row is selected.
+    std::optional<ProcessListing> SelectedListing() const;
+    // The buttons, SelectedName and SelectedPid as the selected row's marks ask (all four
+    // buttons off without a selection); the CPU boxes are left as they are.
+    void ShowSelectionState();
     void List1_Click();
     void Command5_Click();
     void Command7_Click();

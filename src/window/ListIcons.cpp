@@ -3,6 +3,7 @@
 #include "ListWidgets.h"
 #include "ProcessPane.h"
 #include "favorites/DesktopIcons.h"
+#include "favorites/FavoritesStore.h"
 #include "process/ExecutablePath.h"
 
 namespace {
@@ -27,7 +28,7 @@ void Form1::PaintProcessIcons()
     strip->Reset(List1->count());
     for (int row = 0; row < List1->count(); ++row) {
         const QListWidgetItem *item = List1->item(row);
-        const QString key = IconCache::KeyOfName(item->text().left(34));
+        const QString key = IconCache::KeyOfName(ListedProcesses.value(item->data(kPidRole).toInt()).name);
         if (const std::optional<QImage> cached = Icons.Load(key)) {
             strip->SetCell(row, *cached);
             continue;
@@ -48,7 +49,7 @@ void Form1::PaintFavoriteIcons()
     IconStrip *strip = FavoritesPane.strip;
     strip->Reset(List2->count());
     for (int row = 0; row < List2->count(); ++row)
-        strip->SetCell(row, Icons.Load(IconCache::KeyOfName(List2->item(row)->text().left(34))).value_or(WhiteCell()));
+        strip->SetCell(row, Icons.Load(IconCache::KeyOfName(FavoriteName(List2->item(row)->text()))).value_or(WhiteCell()));
     strip->update();
 }
 

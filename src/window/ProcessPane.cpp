@@ -5,10 +5,10 @@
 #include "ListWidgets.h"
 #include "process/Affinity.h"
 #include "process/HiddenNames.h"
-#include "process/ProcessEntry.h"
 #include "process/TextLines.h"
 
 #include <QCheckBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -24,12 +24,44 @@ int FindListEntry(const QListWidget *list, const QString &text)
     return -1;
 }
 
-namespace {
+void SyncProcessRows(QListWidget *list, const std::vector<ProcessListing> &rows)
+{
+    if (list->count() == 0) { // every row at once
+        QStringList texts;
+        texts.reserve(qsizetype(rows.size()));
+        for (const ProcessListing &row : rows)
+            texts.append(row.text);
+        list->addItems(texts);
+        for (int i = 0; i < int(rows.size()); ++i)
+            list->item(i)->setData(kPidRole, rows[i].pid);
+        return;
+    }
+    // Both are in the list's order: walk them side by side. A listed row that comes before
+    // the next new one is no longer there; a new row that comes before the next listed one is
+    // put in before it.
+    int at = 0;
+    for (const ProcessListing &row : rows) {
+        bool same = false;
+        while (at < list->count()) {
+            const QListWidgetItem *item = list->item(at);
+            const ProcessListing listed{item->data(kPidRole).toInt(), {}, false, false, {}, item->text()};
+            same = listed.pid == row.pid && listed.text == row.text;
+            if (same || !ListedBefore(listed, row))
+                break;
+            delete list->takeItem(at);
+        }
+        if (!same) {
+            auto *item = new QListWidgetItem(row.text);
+            item->setData(kPidRole, row.pid);
+            list->insertItem(at, item);
+        }
+        ++at;
+    }
+    while (list->count() > at)
+        delete list->takeItem(list->count() - 1);
+}
 
-struct Row {
-    QString text;
-    qint32 pid;
-};
+namespace {
 
 QListWidgetItem *SelectedItem(const QListWidget *list)
 {
@@ -47,71 +79,79 @@ CpuChecks Form1::TickedCpus() const
     return ticked;
 }
 
+std::optional<ProcessListing> Form1::SelectedListing() const
+{
+    const QListWidgetItem *item = SelectedItem(List1);
+    if (!item)
+        return std::nullopt;
+    const auto listed = ListedProcesses.constFind(item->data(kPidRole).toInt());
+    return listed == ListedProcesses.cend() ? std::nullopt : std::optional<ProcessListing>(*listed);
+}
+
 void Form1::BuildProcessList()
 {
-    const QListWidgetItem *previous = SelectedItem(List1);
-    const qint32 remembered = previous ? previous->data(kPidRole).toInt() : 0;
-    const QString rememberedText = previous ? previous->text() : QString();
-    const CpuChecks ticked = TickedCpus();
+    const std::optional<ProcessListing> previous = SelectedListing();
+    const bool firstBuild = List1->count() == 0;
+    std::vector<qint32> before; // the rows in view order, to keep the first one in view
+    before.reserve(size_t(List1->count()));
+    for (int row = 0; row < List1->count(); ++row)
+        before.push_back(List1->item(row)->data(kPidRole).toInt());
 
-    std::vector<Row> rows;
+    std::vector<ProcessListing> rows;
     int counted = 0;
     const auto records = m_platform.processes.Snapshot();
     if (!records) {
         ShowMessage(QStringLiteral("PROCESSENTRY32 Error: Some files may not be listed!"), QMessageBox::NoIcon,
                     QMessageBox::Ok, QMessageBox::NoButton, true);
     } else {
+        const HiddenNameSet hiddenNames(HiddenNames);
         rows.reserve(records->size());
         for (const ProcessRecord &record : *records) {
             ++counted;
             if (record.pid <= 0)
                 continue;
-            const QString name = CutAtNull(record.exeFile);
-            const bool hidden = HiddenNames.FindItem(name);
+            const QString name = ProperCase(CutAtNull(record.exeFile));
+            const bool hidden = hiddenNames.Hides(name);
             if (hidden && !ShowAll->isChecked())
                 continue;
             const QString affinity = AffinityTextOf(Affinity.GetAffinity(record.pid));
-            const QString field = NameField(ProperCase(name));
-            const bool favorite = FindListEntry(List2, field) >= 0;
-            rows.push_back({ProcessEntry(field, favorite, hidden, affinity), record.pid});
+            const bool favorite = FindListEntry(List2, NameField(name)) >= 0;
+            rows.push_back(MakeListing(record.pid, name, favorite, hidden, affinity));
         }
     }
-    // The list is kept in case-insensitive order over the whole row, marks included.
-    std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
-        return QString::compare(a.text, b.text, Qt::CaseInsensitive) < 0;
+    // Case-insensitive order over the whole row, marks included.
+    std::sort(rows.begin(), rows.end(), [](const ProcessListing &a, const ProcessListing &b) {
+        return ListedBefore(a, b);
     });
 
+    QHash<qint32, int> rowOfPid;
+    rowOfPid.reserve(qsizetype(rows.size()));
+    ListedProcesses.clear();
+    for (int row = 0; row < int(rows.size()); ++row) {
+        rowOfPid.insert(rows[size_t(row)].pid, row);
+        ListedProcesses.insert(rows[size_t(row)].pid, rows[size_t(row)]);
+    }
     {
         const QSignalBlocker quiet(List1);
-        List1->clear();
-        QStringList texts;
-        texts.reserve(qsizetype(rows.size()));
-        for (const Row &row : rows)
-            texts.append(row.text);
-        List1->addItems(texts);
-        int selected = -1;
-        for (int i = 0; i < int(rows.size()); ++i) {
-            List1->item(i)->setData(kPidRole, rows[i].pid);
-            if (selected < 0 && rows[i].pid == remembered)
-                selected = i;
-        }
-        // The same process stays selected; when it is gone, the first row is.
-        if (selected < 0 && !rows.empty())
+        SyncProcessRows(List1, rows);
+        // The selected process stays selected. When it ended, nothing is: no other process
+        // becomes the target of Apply. (The first build selects the first row.)
+        int selected = previous ? rowOfPid.value(previous->pid, -1) : -1;
+        if (!previous && firstBuild && !rows.empty())
             selected = 0;
-        if (selected >= 0)
-            List1->setCurrentRow(selected);
-    }
-    if (!rows.empty()) {
-        List1_Click();
-        // The same process, its row unchanged: the CPU boxes stay as the user left them.
-        // Processes come and go all the time on Linux, and each rebuild would otherwise undo
-        // the boxes being ticked for "Apply" or "Add to Fav".
-        const QListWidgetItem *now = SelectedItem(List1);
-        if (remembered != 0 && now && now->data(kPidRole).toInt() == remembered && now->text() == rememberedText) {
-            for (int cpu = 0; cpu < 4; ++cpu)
-                Check11[cpu]->setChecked(ticked[cpu]);
+        if (selected >= 0) {
+            if (!List1->item(selected)->isSelected())
+                List1->setCurrentRow(selected);
+        } else {
+            List1->selectionModel()->clear();
         }
     }
+    ProcessPane.offset = KeepFirstRowInView(ProcessPane.offset, before,
+                                            [&](qint32 pid) { return rowOfPid.value(pid, -1); });
+    if (!previous && SelectedItem(List1))
+        List1_Click(); // a new selection, as a click makes it
+    else
+        ShowSelectionState(); // the same process, or none: the boxes stay as the user ticked them
     // The idle record is counted but never listed.
     Label2->setText(QStringLiteral("Process (%1/%2)").arg(List1->count()).arg(qMax(0, counted - 1)));
 }
@@ -122,45 +162,45 @@ void Form1::RefreshProcessPane()
     if (freeze)
         setUpdatesEnabled(false);
     BuildProcessList();
-    ProcessPane.offset = 0;
-    ProcessPane.state.value = 0;
     LayoutProcessPane();
     PaintProcessIcons();
-    if (List1->count() == 0) {
-        for (QPushButton *button : {Command1, Command5, Command7, Command8})
-            button->setEnabled(false);
-    }
     if (freeze)
         setUpdatesEnabled(true);
 }
 
-void Form1::List1_Click()
+void Form1::ShowSelectionState()
 {
+    const std::optional<ProcessListing> row = SelectedListing();
     for (QPushButton *button : {Command7, Command8, Command1, Command5})
-        button->setEnabled(true);
-    for (QCheckBox *box : Check11)
-        box->setChecked(false);
-    const QListWidgetItem *item = SelectedItem(List1);
-    if (!item)
+        button->setEnabled(row.has_value());
+    if (!row) {
+        SelectedName.clear();
+        SelectedPid = 0;
         return;
-    const QString entry = item->text();
-    const CpuChecks checks = ChecksFromText(TrimSpaces(EntryAffinity(entry)));
-    for (int cpu = 0; cpu < 4; ++cpu)
-        Check11[cpu]->setChecked(checks[cpu]);
-    const bool favorite = entry.contains(u'*');
-    const bool hidden = entry.contains(u'<');
-    if (favorite || hidden)
+    }
+    if (row->favorite || row->hidden)
         Command7->setEnabled(false);
-    if (favorite) {
+    if (row->favorite) {
         Command8->setEnabled(false);
         Command1->setEnabled(false);
         if (Check1->isChecked())
             Command5->setEnabled(false);
     }
-    if (!favorite && !hidden)
+    if (!row->favorite && !row->hidden)
         Command8->setEnabled(false);
-    SelectedName = TrimSpaces(EntryNameField(entry).remove(u'*'));
-    SelectedPid = item->data(kPidRole).toInt();
+    SelectedName = row->hidden ? u'<' + row->name : row->name;
+    SelectedPid = row->pid;
+}
+
+void Form1::List1_Click()
+{
+    ShowSelectionState();
+    const std::optional<ProcessListing> row = SelectedListing();
+    if (!row)
+        return;
+    const CpuChecks checks = ChecksFromText(TrimSpaces(row->affinity));
+    for (int cpu = 0; cpu < 4; ++cpu)
+        Check11[cpu]->setChecked(checks[cpu]);
 }
 
 void Form1::Command5_Click()
@@ -185,37 +225,23 @@ void Form1::Command5_Click()
 void Form1::Command7_Click()
 {
     Timer1.stop();
-    bool added = false;
-    for (int row = 0; row < List1->count() && !added; ++row) {
-        if (!List1->item(row)->isSelected())
-            continue;
-        const QString name = TrimSpaces(EntryNameField(List1->item(row)->text())).remove(u'<');
-        if (!FitsOnOneLine(name))
-            break; // "Hidden.txt" holds one name a line
-        if (!HiddenNames.FindItem(name)) {
-            HiddenNames.AddItem(name);
-            HiddenChanged = true;
-            added = true;
-        }
-    }
-    if (added)
+    // The process's whole name, however long, is what "Hidden.txt" keeps.
+    const std::optional<ProcessListing> row = SelectedListing();
+    if (row && CanBeHidden(row->name) && !HiddenNameSet(HiddenNames).Hides(row->name)) {
+        HiddenNames.AddItem(row->name);
+        HiddenChanged = true;
         RefreshProcessPane();
+    }
     Timer1.start();
 }
 
 void Form1::Command8_Click()
 {
     Timer1.stop();
-    if (const QListWidgetItem *item = SelectedItem(List1)) {
-        const QString name = TrimSpaces(item->text().mid(1, kNameFieldWidth - 1));
-        for (int i = HiddenNames.ListCount() - 1; i >= 0; --i) {
-            if (HiddenNames.List(i) == name) {
-                HiddenNames.RemoveItem(i);
-                HiddenChanged = true;
-                RefreshProcessPane();
-                break;
-            }
-        }
+    const std::optional<ProcessListing> row = SelectedListing();
+    if (row && RemoveHidingNames(HiddenNames, row->name)) {
+        HiddenChanged = true;
+        RefreshProcessPane();
     }
     Timer1.start();
 }

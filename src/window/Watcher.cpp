@@ -9,14 +9,6 @@
 #include <QCheckBox>
 #include <QPushButton>
 
-namespace {
-bool SelectedRowIsFavorite(const QListWidget *list)
-{
-    const QList<QListWidgetItem *> selected = list->selectedItems();
-    return !selected.isEmpty() && selected.first()->text().contains(u'*');
-}
-} // namespace
-
 void Form1::Command3_Click()
 {
     Timer1.stop();
@@ -24,10 +16,10 @@ void Form1::Command3_Click()
     favorites.reserve(List2->count());
     for (int i = 0; i < List2->count(); ++i)
         favorites.append(List2->item(i)->text());
-    std::vector<ProcessRow> rows;
+    std::vector<ProcessListing> rows;
     rows.reserve(List1->count());
     for (int i = 0; i < List1->count(); ++i)
-        rows.push_back({List1->item(i)->text(), List1->item(i)->data(kPidRole).toInt()});
+        rows.push_back(ListedProcesses.value(List1->item(i)->data(kPidRole).toInt()));
     const std::vector<AffinityRequest> requests = MatchFavorites(favorites, rows);
     for (const AffinityRequest &request : requests)
         Affinity.SetAffinity(request.pid, request.affinity); // failures are not reported here
@@ -42,7 +34,8 @@ void Form1::Check1_MouseUp()
     Command3->setEnabled(!on);
     MnuSetFavNow->setEnabled(!on);
     MnuSetFav->setChecked(on);
-    const bool favoriteSelected = SelectedRowIsFavorite(List1);
+    const std::optional<ProcessListing> selected = SelectedListing();
+    const bool favoriteSelected = selected && selected->favorite;
     if (on) {
         if (favoriteSelected) {
             Command1->setEnabled(false);

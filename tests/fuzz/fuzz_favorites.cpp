@@ -31,10 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     // Set Now against rows made of the same names: every request names a listed pid and a
     // favorite's affinity text.
-    std::vector<ProcessRow> rows;
+    std::vector<ProcessListing> rows;
     QSet<QString> affinities;
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        rows.push_back({ProcessEntry(NameField(FavoriteName(entries[i])), i % 2 == 0, i % 3 == 0, "01"), qint32(i + 1)});
+        rows.push_back(MakeListing(qint32(i + 1), FavoriteName(entries[i]), i % 2 == 0, i % 3 == 0, "01"));
         affinities.insert(EntryAffinity(entries[i]));
     }
     for (const AffinityRequest &request : MatchFavorites(entries, rows)) {

@@ -29,6 +29,14 @@ void Select(Form1 &form, qint32 pid)
     form.List1->setCurrentRow(row);
 }
 
+// The process of the row at the top of the pane's visible part, as a pointer there finds it.
+qint32 PidFirstInView(Form1 &form)
+{
+    const QPoint top = form.List1->viewport()->mapFrom(form.ProcessPane.clip, QPoint(60, 2));
+    const QListWidgetItem *item = form.List1->itemAt(top);
+    return item ? item->data(kPidRole).toInt() : 0;
+}
+
 QString Buttons(const Form1 &form)
 {
     QString states;
@@ -98,10 +106,91 @@ private slots:
         form.RefreshProcessPane();
         QCOMPARE(form.List1->currentItem()->data(kPidRole).toInt(), second);
         QCOMPARE(form.SelectedPid, second);
+        // The selected process ends, and another takes its place in the list: nothing is
+        // selected, nothing is the target of Apply, and the boxes keep what was ticked.
+        form.Check11[3]->setChecked(false);
         fixture.table.Remove(second);
+        const qint32 successor = fixture.table.Add("Same.bin");
         form.RefreshProcessPane();
-        QCOMPARE(form.List1->currentRow(), 0);
-        QCOMPARE(form.SelectedPid, form.List1->item(0)->data(kPidRole).toInt());
+        QCOMPARE(form.List1->item(2)->data(kPidRole).toInt(), successor); // where the ended one was
+        QVERIFY(form.List1->selectedItems().isEmpty());
+        QCOMPARE(form.SelectedPid, 0);
+        QVERIFY(form.SelectedName.isEmpty());
+        QCOMPARE(Buttons(form), QString("0000"));
+        QCOMPARE(Ticks(form), QString("1110"));
+        // Apply has no target now, whatever is clicked in code.
+        form.Command5->click();
+        QVERIFY(fixture.table.setCalls.isEmpty());
+        // A later rebuild does not pick one either.
+        form.RefreshProcessPane();
+        QVERIFY(form.List1->selectedItems().isEmpty());
+    }
+
+    void placeHoldsUnderChurn()
+    {
+        FormFixture fixture;
+        for (int i = 0; i < 60; ++i)
+            fixture.table.Add(QStringLiteral("proc%1").arg(i, 2, 10, QChar('0')));
+        Form1 &form = fixture.Load();
+        AddFavorite(form, "Zzz-favorite", "0");
+        form.RefreshProcessPane();
+        // The user scrolls down to proc30 and clicks it.
+        form.findChild<QScrollBar *>("Vs1")->setValue(30 * kRowTwips + 100); // part of a row scrolled out
+        const qint32 target = form.List1->item(30)->data(kPidRole).toInt();
+        QCOMPARE(PidFirstInView(form), target);
+        const QRect rowRect = form.List1->visualItemRect(form.List1->item(30));
+        QTest::mouseClick(form.List1->viewport(), Qt::LeftButton, {}, rowRect.center());
+        QCOMPARE(form.SelectedPid, target);
+        const int offset = form.ProcessScrollOffset();
+        const QListWidgetItem *targetItem = form.List1->item(30);
+        form.Check11[3]->setChecked(false); // and is ticking CPUs
+
+        // Processes start and end above and below it between every step, and the pane is
+        // rebuilt in every way it can be.
+        int started = 0;
+        std::vector<qint32> others;
+        for (int i = 0; i < form.List1->count(); ++i)
+            if (form.List1->item(i)->data(kPidRole).toInt() != target)
+                others.push_back(form.List1->item(i)->data(kPidRole).toInt());
+        for (int round = 0; round < 20; ++round) {
+            fixture.table.Add(QStringLiteral("aaa%1").arg(started++));
+            fixture.table.Add(QStringLiteral("zzz%1").arg(started++));
+            fixture.table.Remove(others[size_t(round) * 2]);     // above it
+            fixture.table.Remove(others[others.size() - 1 - size_t(round)]); // below it
+            if (round % 4 == 3)
+                fixture.table.Add("zzz-favorite", 0x3); // Set Now has a process to set
+            switch (round % 4) {
+            case 0: form.RefreshProcessPane(); break;             // the watcher, window shown
+            case 1: form.BuildProcessList(); form.LayoutProcessPane(); break; // window away, then shown
+            case 2: QTest::mouseClick(form.ShowAll, Qt::LeftButton); break;
+            case 3: form.Command3_Click(); break;                 // Set Now
+            }
+            QCOMPARE(PidFirstInView(form), target);
+            QCOMPARE(form.ProcessScrollOffset() % kRowTwips, offset % kRowTwips);
+            QCOMPARE(form.SelectedPid, target);
+            QCOMPARE(Ticks(form), QString("1110"));
+            QCOMPARE(Buttons(form), QString("1011"));
+        }
+        // Its row was never made again: a pointer over it stays over it.
+        QCOMPARE(form.List1->itemAt(form.List1->visualItemRect(targetItem).center()), targetItem);
+
+        // Apply: the user sees the result on the row they changed, where it was.
+        QTest::mouseClick(form.Command5, Qt::LeftButton);
+        QCOMPARE(fixture.table.processes[target].mask, 0x7u);
+        QCOMPARE(PidFirstInView(form), target);
+        QCOMPARE(RowTextOfPid(form.List1, target), NameField("Proc30") + "012");
+        QCOMPARE(form.SelectedPid, target);
+
+        // The selected process ends: nothing is selected, Apply is off, the boxes stay ticked;
+        // the row that followed it is first in view.
+        const int row = form.List1->row(form.List1->selectedItems().first());
+        const qint32 follower = form.List1->item(row + 1)->data(kPidRole).toInt();
+        fixture.table.Remove(target);
+        form.RefreshProcessPane();
+        QVERIFY(form.List1->selectedItems().isEmpty());
+        QVERIFY(!form.Command5->isEnabled());
+        QCOMPARE(Ticks(form), QString("1110"));
+        QCOMPARE(PidFirstInView(form), follower);
     }
 
     void buttonTable_data()
@@ -216,10 +305,13 @@ private slots:
         fixture.table.Add("other.bin");      // something else starts
         form.RefreshProcessPane();
         QCOMPARE(Ticks(form), QString("1000"));
-        // The process's affinity changed meanwhile: the boxes show what it has now.
+        // The process's affinity changed meanwhile: the row shows it, the boxes keep what the
+        // user ticked, and the process stays selected.
         fixture.table.processes[pid].mask = 0x4;
         form.RefreshProcessPane();
-        QCOMPARE(Ticks(form), QString("0010"));
+        QCOMPARE(RowTextOfPid(form.List1, pid), NameField("Game.bin") + "2");
+        QCOMPARE(form.SelectedPid, pid);
+        QCOMPARE(Ticks(form), QString("1000"));
     }
 
     void hideAndShowAllRoundTrip()
@@ -242,22 +334,104 @@ private slots:
         QCOMPARE(fixture.ReadProgramFile("Hidden.txt"), QByteArray("Notepad.exe\r\n"));
     }
 
-    void hiddenNamesHideByContainment()
+    void hiddenNamesHideWholeNames()
     {
         FormFixture fixture;
-        fixture.WriteProgramFile("Hidden.txt", "svchost.exe\r\n   \r\n");
+        fixture.WriteProgramFile("Hidden.txt", "svchost.exe\r\n   \r\ngnome-shell\r\n");
         fixture.table.Add("svchost.exe");
+        fixture.table.Add("SVCHOST.EXE");
+        // Neither a name inside a hidden one nor one holding it is hidden.
         fixture.table.Add("host.exe");
-        fixture.table.Add("VCHOST.EXE");
-        // A name is hidden when a hidden name contains it, not the other way round.
-        fixture.table.Add("ghost.exe");
+        fixture.table.Add("sh");
         fixture.table.Add("svchost.exe.bak");
+        fixture.table.Add("gnome-shell");
         Form1 &form = fixture.Load();
         form.RefreshProcessPane();
-        QCOMPARE(Rows(form.List1), (QStringList{NameField("Ghost.exe") + "0123", NameField("Svchost.exe.bak") + "0123"}));
+        QCOMPARE(Rows(form.List1), (QStringList{NameField("Host.exe") + "0123", NameField("Sh") + "0123",
+                                                NameField("Svchost.exe.bak") + "0123"}));
         // Nothing was hidden or un-hidden: the file stays byte for byte, blank line and all.
         form.RealExit();
-        QCOMPARE(fixture.ReadProgramFile("Hidden.txt"), QByteArray("svchost.exe\r\n   \r\n"));
+        QCOMPARE(fixture.ReadProgramFile("Hidden.txt"), QByteArray("svchost.exe\r\n   \r\ngnome-shell\r\n"));
+    }
+
+    void marksOnlyInFront_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a star inside") << "st*r";
+        QTest::newRow("a less-than inside") << "we<ird";
+        QTest::newRow("both inside") << "a<b*c";
+    }
+    void marksOnlyInFront()
+    {
+        QFETCH(QString, name);
+        FormFixture fixture;
+        const qint32 pid = fixture.table.Add(name);
+        fixture.table.Add("other.bin");
+        Form1 &form = fixture.Load();
+        AddFavorite(form, "Other.bin", "0");
+        form.RefreshProcessPane();
+        Select(form, pid);
+        // A plain row: neither a favorite nor hidden, whatever its name holds.
+        QCOMPARE(RowTextOfPid(form.List1, pid), NameField(ProperCase(name)) + "0123");
+        QCOMPARE(Buttons(form), QString("1011"));
+        QCOMPARE(form.SelectedName, ProperCase(name));
+        // H hides it and U shows it again, by its name as it is.
+        QTest::mouseClick(form.Command7, Qt::LeftButton);
+        QCOMPARE(RowTextOfPid(form.List1, pid), QString());
+        QTest::mouseClick(form.ShowAll, Qt::LeftButton);
+        Select(form, pid);
+        QCOMPARE(RowTextOfPid(form.List1, pid), "<" + NameField(ProperCase(name)).left(33) + "0123");
+        QCOMPARE(Buttons(form), QString("0111"));
+        QTest::mouseClick(form.Command8, Qt::LeftButton);
+        QCOMPARE(RowTextOfPid(form.List1, pid), NameField(ProperCase(name)) + "0123");
+        QCOMPARE(form.HiddenNames.ListCount(), 0);
+    }
+
+    void longNamesHideAndShow_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("34 characters") << 34;
+        QTest::newRow("60 characters") << 60;
+    }
+    void longNamesHideAndShow()
+    {
+        QFETCH(int, length);
+        const QString name = "Long" + QString(length - 4, 'x');
+        FormFixture fixture;
+        const qint32 pid = fixture.table.Add(name);
+        // A name of the same length that differs in its last character stays listed.
+        const qint32 twin = fixture.table.Add("Long" + QString(length - 5, 'x') + "y");
+        Form1 &form = fixture.Load();
+        form.RefreshProcessPane();
+        Select(form, pid);
+        QTest::mouseClick(form.Command7, Qt::LeftButton);
+        QCOMPARE(RowTextOfPid(form.List1, pid), QString());
+        QVERIFY(!RowTextOfPid(form.List1, twin).isEmpty());
+        QCOMPARE(form.HiddenNames.List(0), name); // the whole name
+        QTest::mouseClick(form.ShowAll, Qt::LeftButton);
+        Select(form, pid);
+        QVERIFY(form.Command8->isEnabled());
+        QTest::mouseClick(form.Command8, Qt::LeftButton);
+        QCOMPARE(RowTextOfPid(form.List1, pid), NameField(name) + "0123");
+        QCOMPARE(form.HiddenNames.ListCount(), 0);
+        form.RealExit();
+        QCOMPARE(fixture.ReadProgramFile("Hidden.txt"), QByteArray());
+    }
+
+    void oldEntriesOfLongNamesStillHide()
+    {
+        // Before, "H" kept a long name cut to the 34-column field.
+        const QString name = "Long" + QString(56, 'x');
+        FormFixture fixture;
+        fixture.WriteProgramFile("Hidden.txt", name.left(34).toUtf8() + "\r\n");
+        const qint32 pid = fixture.table.Add(name);
+        Form1 &form = fixture.Load();
+        form.RefreshProcessPane();
+        QCOMPARE(RowTextOfPid(form.List1, pid), QString());
+        QTest::mouseClick(form.ShowAll, Qt::LeftButton);
+        Select(form, pid);
+        QTest::mouseClick(form.Command8, Qt::LeftButton); // U takes the old entry out
+        QCOMPARE(RowTextOfPid(form.List1, pid), NameField(name) + "0123");
     }
 
     void unhidingTheLastNameLeavesAnEmptyFile()

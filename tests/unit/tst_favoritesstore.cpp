@@ -158,48 +158,52 @@ private slots:
     void setNowMatching_data()
     {
         QTest::addColumn<QStringList>("favorites");
-        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<std::vector<ProcessListing>>("rows");
         QTest::addColumn<QStringList>("requests"); // "pid:affinity"
+        using Rows = std::vector<ProcessListing>;
         const auto row = [](const QString &name, bool favorite, bool hidden, const QString &affinity) {
-            return ProcessEntry(NameField(name), favorite, hidden, affinity);
+            return ProcessListing{0, name, favorite, hidden, affinity, {}};
         };
         QTest::newRow("different text is set") << QStringList{Fav("Game.exe", "01")}
-                                               << QStringList{row("Game.exe", true, false, "0123")}
+                                               << Rows{row("Game.exe", true, false, "0123")}
                                                << QStringList{"1:01"};
         QTest::newRow("equal text makes no call") << QStringList{Fav("Game.exe", "01")}
-                                                  << QStringList{row("Game.exe", true, false, "01")} << QStringList{};
+                                                  << Rows{row("Game.exe", true, false, "01")} << QStringList{};
         QTest::newRow("every process of the name")
             << QStringList{Fav("Game.exe", "1")}
-            << QStringList{row("Game.exe", true, false, "0"), row("Other.exe", false, false, "0"),
-                           row("Game.exe", true, false, "1"), row("Game.exe", true, false, "01")}
+            << Rows{row("Game.exe", true, false, "0"), row("Other.exe", false, false, "0"),
+                    row("Game.exe", true, false, "1"), row("Game.exe", true, false, "01")}
             << QStringList{"1:1", "4:1"};
         QTest::newRow("two favorites of one name, in list order")
             << QStringList{Fav("Game.exe", "0"), Fav("Game.exe", "1")}
-            << QStringList{row("Game.exe", true, false, "0123")} << QStringList{"1:0", "1:1"};
+            << Rows{row("Game.exe", true, false, "0123")} << QStringList{"1:0", "1:1"};
         QTest::newRow("names compare with case") << QStringList{Fav("game.exe", "0")}
-                                                 << QStringList{row("Game.exe", true, false, "0123")} << QStringList{};
-        const QString name34 = QString(34, 'n');
-        QTest::newRow("a 34-column name never matches") << QStringList{Fav(name34, "0")}
-                                                        << QStringList{row(name34, true, false, "01")}
-                                                        << QStringList{};
+                                                 << Rows{row("Game.exe", true, false, "0123")} << QStringList{};
+        // The favorite's name fills the field: the row's name compares as the field cuts it, so
+        // the favorite mark in front of the row takes nothing from it.
+        const QString name60 = QString(60, 'n');
+        QTest::newRow("a name longer than the field") << QStringList{Fav(name60, "0")}
+                                                      << Rows{row(name60, true, false, "01")} << QStringList{"1:0"};
+        QTest::newRow("a star inside a name is part of it")
+            << QStringList{Fav("St*r", "1")} << Rows{row("St", false, false, "0"), row("St*r", true, false, "0")}
+            << QStringList{"2:1"};
         QTest::newRow("a hidden row never matches") << QStringList{Fav("Game.exe", "0")}
-                                                    << QStringList{row("Game.exe", true, true, "01")} << QStringList{};
-        QTest::newRow("no favorites") << QStringList{} << QStringList{row("Game.exe", false, false, "01")}
+                                                    << Rows{row("Game.exe", true, true, "01")} << QStringList{};
+        QTest::newRow("no favorites") << QStringList{} << Rows{row("Game.exe", false, false, "01")}
                                       << QStringList{};
-        QTest::newRow("no processes") << QStringList{Fav("Game.exe", "0")} << QStringList{} << QStringList{};
+        QTest::newRow("no processes") << QStringList{Fav("Game.exe", "0")} << Rows{} << QStringList{};
         QTest::newRow("odd text is passed on as it is") << QStringList{Fav("Game.exe", "x9")}
-                                                        << QStringList{row("Game.exe", true, false, "01")}
+                                                        << Rows{row("Game.exe", true, false, "01")}
                                                         << QStringList{"1:x9"};
     }
     void setNowMatching()
     {
         QFETCH(QStringList, favorites);
-        QFETCH(QStringList, rows);
-        std::vector<ProcessRow> processRows;
-        for (int i = 0; i < rows.size(); ++i)
-            processRows.push_back({rows[i], i + 1});
+        QFETCH(std::vector<ProcessListing>, rows);
+        for (int i = 0; i < int(rows.size()); ++i)
+            rows[i].pid = i + 1;
         QStringList requests;
-        for (const AffinityRequest &request : MatchFavorites(favorites, processRows))
+        for (const AffinityRequest &request : MatchFavorites(favorites, rows))
             requests << QStringLiteral("%1:%2").arg(request.pid).arg(request.affinity);
         QTEST(requests, "requests");
     }

@@ -57,10 +57,12 @@ private slots:
         QVERIFY(cache.Exists(longKey));
     }
 
-    void keysOfRows()
+    void keysOfNames()
     {
-        QCOMPARE(IconCache::KeyOfName("<*Notepad.exe      "), QString("Notepad.exe"));
-        QCOMPARE(IconCache::KeyOfName("*Game.bin"), QString("Game.bin"));
+        QCOMPARE(IconCache::KeyOfName("Notepad.exe      "), QString("Notepad.exe"));
+        QCOMPARE(IconCache::KeyOfName("St*r<x"), QString("St*r<x")); // nothing inside a name is a mark
+        // A long name: as the name field holds it, which is also the favorite's name.
+        QCOMPARE(IconCache::KeyOfName(QString(60, 'n')), QString(34, 'n'));
     }
 
     void storeAndFindWithoutRegardToCase()

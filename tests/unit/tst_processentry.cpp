@@ -1,3 +1,5 @@
+#include "process/ExecutablePath.h"
+#include "process/HiddenNames.h"
 #include "process/ProcessEntry.h"
 
 #include <QtTest>
@@ -46,6 +48,10 @@ private slots:
         QTest::newRow("34 favorite loses its last letter") << name34 << true << false << "*" + name34.left(33) + "0123";
         QTest::newRow("35 plain is cut") << name35 << false << false << name35.left(34) + "0123";
         QTest::newRow("35 hidden") << name35 << false << true << "<" + name35.left(33) + "0123";
+        // Marks stand only in front; what a name holds is the name's.
+        QTest::newRow("a star inside a name") << "St*r" << false << false << "St*r" + QString(30, ' ') + "0123";
+        QTest::newRow("a less-than inside a name") << "We<ird" << false << false << "We<ird" + QString(28, ' ') + "0123";
+        QTest::newRow("marks before a name holding them") << "We<ird" << true << true << "<*We<ird" + QString(26, ' ') + "0123";
     }
     void entries()
     {
@@ -73,6 +79,74 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, cut);
         QCOMPARE(CutAtNull(text), cut);
+    }
+
+    void hiddenNames_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("hides");
+        const QString long60 = "Aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
+        QTest::newRow("the same name") << "Notepad.exe" << "Notepad.exe" << true;
+        QTest::newRow("without regard to case") << "NOTEPAD.EXE" << "Notepad.exe" << true;
+        QTest::newRow("a name inside the entry") << "Gnome-shell" << "Sh" << false;
+        QTest::newRow("the entry inside a name") << "Sh" << "Gnome-shell" << false;
+        QTest::newRow("svchost does not hide host") << "Svchost.exe" << "Host.exe" << false;
+        QTest::newRow("a 34-character name") << QString(34, 'x') << QString(34, 'x') << true;
+        QTest::newRow("a 60-character name") << long60 << long60 << true;
+        QTest::newRow("an old entry: the long name cut to 34") << long60.left(34) << long60 << true;
+        QTest::newRow("an old entry does not hide a shorter name") << long60.left(34) << long60.left(20) << false;
+        QTest::newRow("an old entry hides only names it cuts from")
+            << long60.left(34) << "B" + long60.mid(1) << false;
+        QTest::newRow("a star is a character") << "St*r" << "Star" << false;
+    }
+    void hiddenNames()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, name);
+        QFETCH(bool, hides);
+        QCOMPARE(HidesName(entry, name), hides);
+        clsSimpleArray names;
+        FillHiddenNames({entry, "Other.bin"}, names);
+        QCOMPARE(HiddenNameSet(names).Hides(name), hides);
+        // "U" takes out exactly what hides the name.
+        QCOMPARE(RemoveHidingNames(names, name), hides);
+        QCOMPARE(names.ListCount(), hides ? 1 : 2);
+        QVERIFY(!HiddenNameSet(names).Hides(name));
+    }
+
+    void namesThatCannotBeKept_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("plain") << "Game.bin" << true;
+        QTest::newRow("inner space") << "My Game" << true;
+        QTest::newRow("leading space") << " Game" << false;
+        QTest::newRow("line break") << "a\nb" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void namesThatCannotBeKept()
+    {
+        QFETCH(QString, name);
+        QTEST(CanBeHidden(name), "kept");
+    }
+
+    void executableNameOfALinkChain()
+    {
+        // /usr/bin/python3 -> python3.11, java -> /etc/alternatives/java -> .../bin/java: a
+        // favorite names what the process list shows, the file that runs.
+        QTemporaryDir dir;
+        QFile file(dir.filePath("python3.11"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(QFile::link(dir.filePath("python3.11"), dir.filePath("python3")));
+        QVERIFY(QFile::link(dir.filePath("python3"), dir.filePath("python")));
+        QCOMPARE(ExecutableFileName(dir.filePath("python")), QString("python3.11"));
+        QCOMPARE(ExecutableFileName(dir.filePath("python3")), QString("python3.11"));
+        QCOMPARE(ExecutableFileName(dir.filePath("python3.11")), QString("python3.11"));
+        // A link that leads nowhere keeps its own name.
+        QVERIFY(QFile::link(dir.filePath("missing"), dir.filePath("dangling")));
+        QCOMPARE(ExecutableFileName(dir.filePath("dangling")), QString("dangling"));
     }
 
     void trimSpacesKeepsOtherWhiteSpace()
