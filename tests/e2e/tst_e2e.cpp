@@ -304,6 +304,10 @@ private slots:
         WAIT_FOR(!RowNamed(desktop.ListRows(pid, 0), row), 5000, "the hidden row to go");
         desktop.Click(desktop.Find(pid, "check box", "Show All")->center());
         WAIT_FOR(RowNamed(desktop.ListRows(pid, 0), "<" + row), 5000, "the row back with the hidden mark");
+        // Marked rows sort first, above the row that stays first in view: the wheel goes up.
+        const QPoint overTheList = desktop.MainWindow(pid)->topLeft() + QPoint(120, 100);
+        for (int turn = 0; turn < 5; ++turn)
+            desktop.Click(overTheList, 4);
         desktop.Screenshot("hidden-shown-all");
 
         // Add to Fav from the hidden row: it leaves the hidden names and becomes a favorite.
@@ -372,6 +376,64 @@ private slots:
         Stop(again);
     }
 
+    void aRowHoldsStillUnderChurn()
+    {
+        ProgramHome home;
+        // Enough rows above the helper that the pane must be scrolled to reach it.
+        const QString filler = CopyProgram("/bin/sleep", home.dataFolder(), "aaa-filler");
+        std::vector<std::unique_ptr<QProcess>> fillers;
+        for (int i = 0; i < 24; ++i) {
+            fillers.push_back(std::make_unique<QProcess>());
+            fillers.back()->start(filler, {"600"});
+        }
+        ChildProcess helper(CopyTestChild(home.dataFolder(), "corvane-e2e-helper"), {"--threads", "3"});
+        QVERIFY(helper.started());
+        // Short processes sorting above and below the helper, about 25 starts a second.
+        const QString early = CopyProgram("/bin/sleep", home.dataFolder(), "abc-churn");
+        const QString late = CopyProgram("/bin/sleep", home.dataFolder(), "zzz-churn");
+        QProcess churn;
+        churn.start("bash", {"-c", QString("while :; do '%1' 0.3 & '%2' 0.3 & sleep 0.1; done").arg(early, late)});
+        QVERIFY(churn.waitForStarted(5000));
+
+        QProcess program;
+        Start(home, program);
+        const qint64 pid = program.processId();
+        const QRect window = *desktop.MainWindow(pid);
+        // The pane's visible band: below its top edge, above the window's bottom margin.
+        const int paneTop = window.top() + 63;
+        const int paneBottom = window.bottom() - 8;
+        const QString name = ProperCase(QString("corvane-e2e-helper"));
+        const auto visibleRow = [&]() -> std::optional<Accessible> {
+            const std::optional<Accessible> row = RowNamed(desktop.ListRows(pid, 0), name);
+            if (row && row->extents.top() >= paneTop && row->extents.bottom() <= paneBottom)
+                return row;
+            return std::nullopt;
+        };
+        QVERIFY2(!visibleRow(), "the helper is in view without scrolling");
+
+        // A click into the list makes its pane the one the wheel scrolls; then the wheel.
+        desktop.Click(QPoint(window.left() + 120, paneTop + 8));
+        for (int turn = 0; turn < 40 && !visibleRow(); ++turn)
+            desktop.Click(QPoint(window.left() + 120, paneTop + 60), 5);
+        const std::optional<Accessible> row = visibleRow();
+        QVERIFY2(row, "the wheel did not bring the helper into view");
+        desktop.Click(row->center());
+        WAIT_FOR(desktop.Find(pid, "push button", "Apply")->enabled, 5000, "Apply enabled by the selection");
+        const quint32 target = 1u << LowestCpu();
+        TickCpus(pid, EntryAffinity(row->name), target);
+        ClickButton(pid, "Apply");
+        WAIT_FOR(AllThreadsOn(helper.pid(), target), 5000, "every thread of the helper on the ticked CPU");
+        desktop.Screenshot("churn-apply");
+        // Not a neighbour: the fillers above it keep every CPU.
+        for (const auto &process : fillers)
+            QCOMPARE(ThreadMask(int(process->processId())), AllowedMask());
+        churn.kill();
+        churn.waitForFinished(3000);
+        for (const auto &process : fillers)
+            process->kill();
+        Stop(program);
+    }
+
     void statusNotifierHostActivateShowsTheWindow()
     {
         // A tray host on the session bus, as on KDE Plasma, GNOME with AppIndicator and most
@@ -424,7 +486,10 @@ private slots:
         // A tray host that comes later takes the icon, and the window goes to the tray again.
         g_session->SetTrayHost(true);
         WAIT_FOR(desktop.TrayIcon(), 10000, "the icon in the tray host that came later");
-        desktop.Click(*desktop.CloseBox(pid));
+        // (Alt+F4 closes the window as its close box does: a tray host that has just started
+        // may still have a window of its own lying over the close box.)
+        desktop.ActivateMainWindow(pid);
+        desktop.Key("alt+F4");
         WAIT_FOR(desktop.MainWindowState(pid) == "Withdrawn", 5000, "the window hidden in the tray");
         desktop.Click(desktop.TrayIcon()->center(), 1, 2);
         WAIT_FOR(desktop.MainWindow(pid), 5000, "the window back from the tray");

@@ -72,11 +72,16 @@ QString TestChildPath()
     return QStringLiteral(CORVANE_TESTCHILD);
 }
 
-QString CopyTestChild(const QString &folder, const QString &name)
+QString CopyProgram(const QString &program, const QString &folder, const QString &name)
 {
     const QString target = QDir(folder).filePath(name);
     QFile::remove(target);
-    QFile::copy(TestChildPath(), target);
-    QFile::setPermissions(target, QFile::permissions(TestChildPath()) | QFile::ExeOwner);
+    QFile::copy(program, target);
+    QFile::setPermissions(target, QFile::permissions(program) | QFile::ExeOwner);
     return target;
+}
+
+QString CopyTestChild(const QString &folder, const QString &name)
+{
+    return CopyProgram(TestChildPath(), folder, name);
 }

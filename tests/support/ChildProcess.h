@@ -37,5 +37,9 @@ quint32 AllowedMask();
 // Path of the test-child program (set by the build).
 QString TestChildPath();
 
-// Copies the test-child program to folder/name (executable) and returns the new path.
+// Copies a program to folder/name (executable) and returns the new path: the process list
+// then shows it under that name.
+QString CopyProgram(const QString &program, const QString &folder, const QString &name);
+
+// The same for the test-child program.
 QString CopyTestChild(const QString &folder, const QString &name);
