@@ -12,6 +12,11 @@ QString AffinityTextOf(quint32 mask)
     return AffinityTexts[mask & 0xF];
 }
 
+QString AffinityTextOf(const ProcessAffinity &affinity)
+{
+    return affinity.uniform ? AffinityTextOf(affinity.mask) : AffinityTextOf(affinity.mask) + u'~';
+}
+
 int MaxCpuFor(int processors)
 {
     return qBound(0, processors - 1, 3);
@@ -57,7 +62,7 @@ CpuChecks ChecksFromText(const QString &text)
     return checks;
 }
 
-quint32 AffinityControl::GetAffinity(qint32 pid)
+ProcessAffinity AffinityControl::GetAffinity(qint32 pid)
 {
     return m_services.ReadAffinity(pid);
 }

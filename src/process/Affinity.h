@@ -16,6 +16,10 @@ extern const std::array<QString, 16> AffinityTexts;
 // Text of a mask: only CPUs 0 to 3 are handled, so the four low bits decide.
 QString AffinityTextOf(quint32 mask);
 
+// Text of a process's affinity: the text of its threads' CPUs together, followed by "~" when
+// its threads do not all hold the same set (such a text equals no favorite's).
+QString AffinityTextOf(const ProcessAffinity &affinity);
+
 // Highest CPU number handled: processors less one, at most 3.
 int MaxCpuFor(int processors);
 
@@ -36,8 +40,8 @@ class AffinityControl {
 public:
     explicit AffinityControl(ProcessServices &services) : m_services(services) {}
 
-    // The process's mask, 0 when unreadable.
-    quint32 GetAffinity(qint32 pid);
+    // The process's affinity as its threads hold it; mask 0 when unreadable.
+    ProcessAffinity GetAffinity(qint32 pid);
 
     // Gives the process the CPUs of the text. The empty text does nothing. A failure sets
     // AffinityFailed to 1; nothing here sets it back.

@@ -82,6 +82,25 @@ int ConfiguredCpus()
     return cpus;
 }
 
+// The low 32 bits of one thread's mask; nullopt when it cannot be read (it ended).
+std::optional<quint32> ThreadMask(int tid, CpuSet &scratch)
+{
+    CPU_ZERO_S(scratch.size, scratch.set);
+    if (::sched_getaffinity(tid, scratch.size, scratch.set) != 0)
+        return std::nullopt;
+    quint32 mask = 0;
+    for (int cpu = 0; cpu < 32; ++cpu) {
+        if (CPU_ISSET_S(cpu, scratch.size, scratch.set))
+            mask |= quint32(1) << cpu;
+    }
+    return mask;
+}
+
+QByteArray TaskFolder(const QByteArray &root, int pid)
+{
+    return root + '/' + QByteArray::number(pid) + "/task";
+}
+
 } // namespace
 
 LinuxProcessServices::LinuxProcessServices(QByteArray procRoot) : m_root(std::move(procRoot)) {}
@@ -147,36 +166,44 @@ ProcessCount LinuxProcessServices::CountProcesses()
     return count;
 }
 
-quint32 LinuxProcessServices::ReadAffinity(qint32 pid)
+ProcessAffinity LinuxProcessServices::ReadAffinity(qint32 pid)
 {
     if (pid <= 0)
-        return 0;
+        return {};
     CpuSet cpus(ConfiguredCpus());
-    CPU_ZERO_S(cpus.size, cpus.set);
-    if (::sched_getaffinity(pid, cpus.size, cpus.set) != 0)
-        return 0;
-    quint32 mask = 0;
-    for (int cpu = 0; cpu < 32; ++cpu) {
-        if (CPU_ISSET_S(cpu, cpus.size, cpus.set))
-            mask |= quint32(1) << cpu;
-    }
-    return mask;
+    ProcessAffinity affinity;
+    bool first = true;
+    const auto take = [&](int tid) {
+        const std::optional<quint32> mask = ThreadMask(tid, cpus);
+        if (!mask)
+            return; // ended meanwhile
+        affinity.uniform = affinity.uniform && (first || *mask == affinity.mask);
+        affinity.mask |= *mask;
+        first = false;
+    };
+    if (const std::optional<std::vector<int>> threads = NumericEntries(TaskFolder(m_root, pid)))
+        std::for_each(threads->begin(), threads->end(), take);
+    else
+        take(pid); // no thread list to read: the main thread
+    return affinity;
 }
 
 ThreadSetReport LinuxProcessServices::WriteAffinity(qint32 pid, quint32 mask)
 {
     if (pid <= 0)
         return {};
-    CpuSet cpus(ConfiguredCpus());
-    CPU_ZERO_S(cpus.size, cpus.set);
+    CpuSet wanted(ConfiguredCpus());
+    CPU_ZERO_S(wanted.size, wanted.set);
     for (int cpu = 0; cpu < 32; ++cpu) {
         if (mask & (quint32(1) << cpu))
-            CPU_SET_S(cpu, cpus.size, cpus.set);
+            CPU_SET_S(cpu, wanted.size, wanted.set);
     }
-    const QByteArray taskFolder = m_root + '/' + QByteArray::number(pid) + "/task";
+    CpuSet scratch(ConfiguredCpus());
+    const QByteArray taskFolder = TaskFolder(m_root, pid);
     const ThreadSetReport report = SetOnEveryThread(
-        [&] { return NumericEntries(taskFolder); },
-        [&](int tid) { return ::sched_setaffinity(tid, cpus.size, cpus.set) == 0 ? 0 : errno; });
+        {[&] { return NumericEntries(taskFolder); },
+         [&](int tid) { return ::sched_setaffinity(tid, wanted.size, wanted.set) == 0 ? 0 : errno; },
+         [&](int tid) { return ThreadMask(tid, scratch); }});
     if (report.succeeded())
         ::sched_yield();
     return report;

@@ -16,7 +16,7 @@ public:
 
     std::optional<std::vector<ProcessRecord>> Snapshot() override;
     ProcessCount CountProcesses() override;
-    quint32 ReadAffinity(qint32 pid) override;
+    ProcessAffinity ReadAffinity(qint32 pid) override;
     ThreadSetReport WriteAffinity(qint32 pid, quint32 mask) override;
     QString ExecutablePath(qint32 pid) override;
     int ProcessorCount() override;

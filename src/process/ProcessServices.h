@@ -27,8 +27,16 @@ struct ThreadSetReport {
     int threadsSet = 0;      // threads that took the mask
     int threadsVanished = 0; // threads that ended before they could be set (not a failure)
     int threadsFailed = 0;   // EINVAL (mask outside the allowed CPUs), EPERM, ...
+    int threadsMended = 0;   // sets again of threads read back holding another mask
     int firstError = 0;      // errno of the first failing thread
     bool succeeded() const { return threadsFailed == 0 && threadsSet > 0; }
+};
+
+// A process's affinity as its threads hold it (Linux affinity belongs to threads).
+struct ProcessAffinity {
+    quint32 mask = 0;     // the CPUs any of its threads may use (low 32 bits); 0 when unreadable
+    bool uniform = true;  // every thread holds the same set
+    bool operator==(const ProcessAffinity &) const = default;
 };
 
 // The operating system's view of processes, as the rest of the program uses it.
@@ -46,10 +54,11 @@ public:
     // fingerprint of their pids. Meant to be called several times a second: it reads no names.
     virtual ProcessCount CountProcesses() = 0;
 
-    // The low 32 bits of the process's CPU affinity; 0 when it cannot be read.
-    virtual quint32 ReadAffinity(qint32 pid) = 0;
+    // The affinity of every thread of the process; mask 0 when it cannot be read.
+    virtual ProcessAffinity ReadAffinity(qint32 pid) = 0;
 
-    // Sets the mask on every thread of the process, including threads started meanwhile.
+    // Sets the mask on every thread of the process, including threads started meanwhile, and
+    // reads every thread back until all hold it.
     virtual ThreadSetReport WriteAffinity(qint32 pid, quint32 mask) = 0;
 
     // Full path of the process's executable, reachable from this process; empty when unknown.

@@ -11,32 +11,45 @@ namespace {
 constexpr int kMaxPasses = 64;
 } // namespace
 
-ThreadSetReport SetOnEveryThread(const std::function<std::optional<std::vector<int>>()> &listThreads,
-                                 const std::function<int(int)> &setThread)
+ThreadSetReport SetOnEveryThread(const ThreadAccess &threads)
 {
     ThreadSetReport report;
     std::unordered_set<int> seen;
+    std::unordered_set<int> refused; // threads whose set failed are not tried again
+    // What the kernel made of the mask (narrowed to the CPUs there are), read back from the
+    // first thread that took it: the mask every thread is to hold.
+    std::optional<quint32> held;
     for (int pass = 0; pass < kMaxPasses; ++pass) {
-        const std::optional<std::vector<int>> threads = listThreads();
-        if (!threads)
+        const std::optional<std::vector<int>> listed = threads.listThreads();
+        if (!listed)
             break;
-        bool metNew = false;
-        for (const int tid : *threads) {
-            if (!seen.insert(tid).second)
+        bool acted = false;
+        for (const int tid : *listed) {
+            if (refused.count(tid))
                 continue;
-            metNew = true;
-            const int error = setThread(tid);
+            const bool isNew = seen.insert(tid).second;
+            if (!isNew) {
+                const std::optional<quint32> now = threads.readThread(tid);
+                if (!now || !held || *now == *held)
+                    continue; // gone, or right
+                ++report.threadsMended;
+            }
+            acted = true;
+            const int error = threads.setThread(tid);
             if (error == 0) {
-                ++report.threadsSet;
+                report.threadsSet += isNew ? 1 : 0;
+                if (!held)
+                    held = threads.readThread(tid);
             } else if (error == ESRCH) {
-                ++report.threadsVanished;
+                report.threadsVanished += isNew ? 1 : 0;
             } else {
+                refused.insert(tid);
                 ++report.threadsFailed;
                 if (report.firstError == 0)
                     report.firstError = error;
             }
         }
-        if (!metNew)
+        if (!acted)
             break;
     }
     return report;

@@ -6,11 +6,18 @@
 #include <optional>
 #include <vector>
 
-// Linux affinity belongs to threads. To give a whole process a mask, every thread gets it,
-// and the thread list is read again until a pass meets no thread it has not seen: threads
-// started meanwhile are caught. A thread that ended meanwhile is no failure.
-//
-// listThreads: the thread ids of the process now, nullopt when the process is gone.
-// setThread: sets the mask on one thread, returns 0 or the errno.
-ThreadSetReport SetOnEveryThread(const std::function<std::optional<std::vector<int>>()> &listThreads,
-                                 const std::function<int(int)> &setThread);
+// Linux affinity belongs to threads. To give a whole process a mask, every thread gets it; a
+// thread being created while that happens copies its parent's old mask before it shows in
+// the thread list. So the list is read again and again: a thread not met before is set, a
+// thread met before is read back and set again when it holds another mask, until a pass
+// meets no new thread and no wrong one. A thread that ended meanwhile is no failure.
+struct ThreadAccess {
+    // The thread ids of the process now; nullopt when the process is gone.
+    std::function<std::optional<std::vector<int>>()> listThreads;
+    // Sets the mask on one thread; 0 or the errno.
+    std::function<int(int)> setThread;
+    // The mask one thread holds now; nullopt when it is gone.
+    std::function<std::optional<quint32>(int)> readThread;
+};
+
+ThreadSetReport SetOnEveryThread(const ThreadAccess &threads);

@@ -24,6 +24,12 @@ ChildProcess::ChildProcess(const QString &program, const QStringList &arguments)
     }
 }
 
+void ChildProcess::Tell(const QByteArray &line)
+{
+    m_process.write(line + '\n');
+    m_process.waitForBytesWritten(1000);
+}
+
 ChildProcess::~ChildProcess()
 {
     stop();

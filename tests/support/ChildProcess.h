@@ -19,6 +19,8 @@ public:
     bool started() const { return m_pid > 0; }
     qint32 pid() const { return m_pid; }
     void stop();
+    // Sends a line to the child ("burst N": it starts N threads at once).
+    void Tell(const QByteArray &line);
 
 private:
     QProcess m_process;

@@ -5,7 +5,7 @@
 qint32 FakeProcessTable::Add(const QString &exeFile, quint32 mask, const QString &path)
 {
     const qint32 pid = m_nextPid++;
-    processes.insert(pid, {exeFile, mask, path, false});
+    processes.insert(pid, {exeFile, mask, path, false, false});
     return pid;
 }
 
@@ -30,10 +30,10 @@ ProcessCount FakeProcessTable::CountProcesses()
     return count;
 }
 
-quint32 FakeProcessTable::ReadAffinity(qint32 pid)
+ProcessAffinity FakeProcessTable::ReadAffinity(qint32 pid)
 {
     const auto it = processes.constFind(pid);
-    return it == processes.cend() ? 0 : it->mask;
+    return it == processes.cend() ? ProcessAffinity{} : ProcessAffinity{it->mask, !it->mixedThreads};
 }
 
 ThreadSetReport FakeProcessTable::WriteAffinity(qint32 pid, quint32 mask)
@@ -49,6 +49,7 @@ ThreadSetReport FakeProcessTable::WriteAffinity(qint32 pid, quint32 mask)
         return report;
     }
     it->mask = mask;
+    it->mixedThreads = false;
     report.threadsSet = 1;
     return report;
 }

@@ -15,6 +15,7 @@ public:
         quint32 mask = 0xF;
         QString path;
         bool setFails = false;
+        bool mixedThreads = false; // its threads do not all hold the mask
     };
     struct SetCall {
         qint32 pid;
@@ -27,7 +28,7 @@ public:
 
     std::optional<std::vector<ProcessRecord>> Snapshot() override;
     ProcessCount CountProcesses() override;
-    quint32 ReadAffinity(qint32 pid) override;
+    ProcessAffinity ReadAffinity(qint32 pid) override;
     ThreadSetReport WriteAffinity(qint32 pid, quint32 mask) override;
     QString ExecutablePath(qint32 pid) override;
     int ProcessorCount() override { return processors; }

@@ -1,6 +1,7 @@
 // A small program for the tests to start, pin and watch: it starts threads, optionally keeps
 // starting more for a while, optionally burns CPU, prints "ready" when its first threads run,
-// and ends when its standard input closes.
+// starts N more threads at once on a line "burst N" of its input, and ends when its standard
+// input closes.
 //   --churn N      starts N short-lived processes and N/5 short-lived threads, each of which
 //                  checks before it ends that its affinity is still the one it started with;
 //                  prints "churned <changed>" and ends (the number whose affinity changed).
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,8 +116,13 @@ int main(int argc, char **argv)
             Rename(std::atoi(argv[++i]));
     }
     std::vector<std::thread> pool;
-    for (int i = 0; i < threads; ++i)
-        pool.emplace_back(Work, busy);
+    std::mutex poolLock;
+    const auto start = [&](int count) {
+        const std::lock_guard<std::mutex> guard(poolLock);
+        for (int i = 0; i < count; ++i)
+            pool.emplace_back(Work, busy);
+    };
+    start(threads);
     std::printf("ready %d\n", int(getpid()));
     std::fflush(stdout);
 
@@ -126,13 +133,17 @@ int main(int argc, char **argv)
     if (spawnMs > 0) {
         spawner = std::thread([&] {
             while (std::chrono::steady_clock::now() < until && !g_stop) {
-                pool.emplace_back(Work, busy);
+                start(1);
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         });
     }
+    // The main thread starts a burst: its threads copy its mask as they are made.
     char buffer[64];
-    while (::read(0, buffer, sizeof buffer) > 0) {
+    for (ssize_t got; (got = ::read(0, buffer, sizeof buffer - 1)) > 0;) {
+        buffer[got] = '\0';
+        if (!std::strncmp(buffer, "burst ", 6))
+            start(std::atoi(buffer + 6));
     }
     g_stop = true;
     if (spawner.joinable())

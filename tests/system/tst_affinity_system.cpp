@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,42 +44,77 @@ private slots:
         const int cpu = LowestCpu(AllowedMask() & 0xF);
         control.SetAffinity(child.pid(), TextOfCpu(cpu));
         QCOMPARE(control.AffinityFailed, 0);
-        QCOMPARE(control.GetAffinity(child.pid()), 1u << cpu);
+        QCOMPARE(control.GetAffinity(child.pid()).mask, 1u << cpu);
         QCOMPARE(AffinityTextOf(control.GetAffinity(child.pid())), TextOfCpu(cpu));
         for (const int tid : ThreadIds(child.pid()))
             QCOMPARE(ThreadMask(tid), 1u << cpu);
     }
 
-    void everyThreadOfAMultiThreadedChild()
+    void everyThreadWhileThreadsKeepComing()
     {
-        // Ten threads at once, and for two seconds a new one every millisecond, so threads
-        // appear while the mask is being set.
-        ChildProcess child(TestChildPath(), {"--threads", "10", "--spawn-ms", "2000"});
+        // A new thread every millisecond for a second while Apply runs ten times with
+        // alternating masks: afterwards every thread holds the last mask set.
+        const quint32 allowed = AllowedMask() & 0xF;
+        const quint32 one = 1u << LowestCpu(allowed);
+        if (one == allowed)
+            QSKIP("needs two CPUs among 0 to 3 to alternate");
+        ChildProcess child(TestChildPath(), {"--threads", "10", "--spawn-ms", "1000"});
         QVERIFY(child.started());
-        QVERIFY(ThreadIds(child.pid()).size() >= 11);
         LinuxProcessServices services;
-        const int cpu = LowestCpu(AllowedMask() & 0xF);
-        const quint32 mask = 1u << cpu;
-        QElapsedTimer clock;
-        clock.start();
-        int rounds = 0;
-        while (clock.elapsed() < 1500) {
-            const quint32 wanted = (rounds % 2 == 0) ? mask : (AllowedMask() & 0xF);
-            const ThreadSetReport report = services.WriteAffinity(child.pid(), wanted);
+        quint32 last = 0;
+        int mended = 0;
+        for (int round = 0; round < 10; ++round) {
+            last = round % 2 == 0 ? one : allowed;
+            const ThreadSetReport report = services.WriteAffinity(child.pid(), last);
             QVERIFY2(report.succeeded(), qPrintable(QStringLiteral("errno %1").arg(report.firstError)));
-            ++rounds;
+            mended += report.threadsMended;
+            QTest::qWait(60);
         }
-        // A final set while threads keep coming, then every thread is read back.
-        const ThreadSetReport report = services.WriteAffinity(child.pid(), mask);
-        QVERIFY(report.succeeded());
         const std::vector<int> threads = ThreadIds(child.pid());
         QVERIFY(threads.size() > 20);
         int wrong = 0;
         for (const int tid : threads)
-            wrong += ThreadMask(tid) != mask ? 1 : 0;
+            wrong += ThreadMask(tid) != last ? 1 : 0;
         QCOMPARE(wrong, 0);
-        qInfo("%d sets while threads started; %zu threads at the end, all on CPU %d", rounds + 1,
-              threads.size(), cpu);
+        QCOMPARE(services.ReadAffinity(child.pid()), (ProcessAffinity{last, true}));
+        qInfo("10 sets while threads started: %zu threads, all on mask %x; %d thread sets mended", threads.size(),
+              last, mended);
+    }
+
+    void aBurstOfThreadsAsTheSetRuns()
+    {
+        // 64 threads made at once by the main thread just as the mask is set: each copies
+        // the main thread's mask of that moment.
+        ChildProcess child(TestChildPath(), {"--threads", "2"});
+        QVERIFY(child.started());
+        LinuxProcessServices services;
+        const quint32 mask = 1u << LowestCpu(AllowedMask() & 0xF);
+        child.Tell("burst 64");
+        QVERIFY(services.WriteAffinity(child.pid(), mask).succeeded());
+        QTRY_VERIFY(ThreadIds(child.pid()).size() >= 67); // all of them made
+        for (const int tid : ThreadIds(child.pid()))
+            QCOMPARE(ThreadMask(tid), mask);
+    }
+
+    void threadsThatDifferShow()
+    {
+        // One thread put elsewhere, as "taskset -p MASK TID" does: the process reads as mixed.
+        const quint32 allowed = AllowedMask() & 0xF;
+        const quint32 one = 1u << LowestCpu(allowed);
+        if (one == allowed)
+            QSKIP("needs two CPUs among 0 to 3");
+        ChildProcess child(TestChildPath(), {"--threads", "3"});
+        QVERIFY(child.started());
+        LinuxProcessServices services;
+        QVERIFY(services.WriteAffinity(child.pid(), allowed).succeeded());
+        const int tid = ThreadIds(child.pid()).back();
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(LowestCpu(allowed), &set);
+        QCOMPARE(::sched_setaffinity(tid, sizeof set, &set), 0);
+        const ProcessAffinity affinity = services.ReadAffinity(child.pid());
+        QCOMPARE(affinity, (ProcessAffinity{allowed, false}));
+        QCOMPARE(AffinityTextOf(affinity), AffinityTextOf(allowed) + "~");
     }
 
     void failures()
@@ -91,7 +127,7 @@ private slots:
         if (gone == 0)
             ::_exit(0);
         ::waitpid(gone, nullptr, 0);
-        QCOMPARE(control.GetAffinity(gone), 0u);
+        QCOMPARE(control.GetAffinity(gone).mask, 0u);
         control.SetAffinity(gone, "0");
         QCOMPARE(control.AffinityFailed, 1);
 
@@ -102,16 +138,16 @@ private slots:
         // The empty text makes no call and leaves the flag as it was.
         ChildProcess child(TestChildPath());
         QVERIFY(child.started());
-        const quint32 before = control.GetAffinity(child.pid());
+        const quint32 before = control.GetAffinity(child.pid()).mask;
         control.AffinityFailed = 0;
         control.SetAffinity(child.pid(), QString());
         QCOMPARE(control.AffinityFailed, 0);
-        QCOMPARE(control.GetAffinity(child.pid()), before);
+        QCOMPARE(control.GetAffinity(child.pid()).mask, before);
 
         // Digits that name no handled CPU give an empty mask, which the system refuses.
         control.SetAffinity(child.pid(), "7");
         QCOMPARE(control.AffinityFailed, 1);
-        QCOMPARE(control.GetAffinity(child.pid()), before);
+        QCOMPARE(control.GetAffinity(child.pid()).mask, before);
     }
 
     void maskOutsideTheAllowedCpus()
@@ -127,10 +163,10 @@ private slots:
         QVERIFY(child.started());
         LinuxProcessServices services;
         AffinityControl control(services);
-        const quint32 before = control.GetAffinity(child.pid());
+        const quint32 before = control.GetAffinity(child.pid()).mask;
         control.SetAffinity(child.pid(), TextOfCpu(outside));
         QCOMPARE(control.AffinityFailed, 1);
-        QCOMPARE(control.GetAffinity(child.pid()), before);
+        QCOMPARE(control.GetAffinity(child.pid()).mask, before);
     }
 
     void snapshotOfTheRealSystem()

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <sched.h>
 
 class TestAutoSetSystem : public QObject {
     Q_OBJECT
@@ -60,6 +61,48 @@ private slots:
         qInfo("start to applied over %zu starts: median %lld ms, maximum %lld ms (by design under 850 ms plus the "
               "refresh)",
               times.size(), times[times.size() / 2], times.back());
+        form.RealExit();
+    }
+
+    void setNowMendsAThreadPutElsewhere()
+    {
+        ProgramHome home;
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.configFolder());
+        const quint32 allowed = AllowedMask() & 0xF;
+        const quint32 wanted = 1u << (31 - qCountLeadingZeroBits(allowed));
+        const int other = qCountTrailingZeroBits(allowed);
+        if (wanted == allowed)
+            QSKIP("needs two CPUs among 0 to 3");
+        QFile favorites(home.programFolder() + "/MyFav.Affinity");
+        QVERIFY(favorites.open(QIODevice::WriteOnly));
+        favorites.write((FavoriteEntry("Corvane-mend-probe", AffinityTexts[wanted]) + "\r\n").toUtf8());
+        favorites.close();
+        QTemporaryDir folder;
+        ChildProcess child(CopyTestChild(folder.path(), "corvane-mend-probe"), {"--threads", "5"});
+        QVERIFY(child.started());
+        LinuxProcessServices services;
+        NoIconSource icons;
+        Form1 form(Platform{services, home.programPath(), home.runtimeFolder(), &icons});
+        form.Load();
+        form.RefreshProcessPane();
+        form.Command3_Click(); // Set Now
+        const auto allOn = [&](quint32 mask) {
+            const std::vector<int> threads = ThreadIds(child.pid());
+            return std::all_of(threads.begin(), threads.end(), [&](int tid) { return ThreadMask(tid) == mask; });
+        };
+        QVERIFY(allOn(wanted));
+        // One thread put on another CPU from outside, as "taskset -p MASK TID" does: the row
+        // shows the threads differ, and the next Set Now puts it back.
+        const int tid = ThreadIds(child.pid()).back();
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(other, &set);
+        QCOMPARE(::sched_setaffinity(tid, sizeof set, &set), 0);
+        form.RefreshProcessPane();
+        QVERIFY(form.ListedProcesses.value(child.pid()).affinity.endsWith(u'~'));
+        form.Command3_Click();
+        QVERIFY(allOn(wanted));
+        QCOMPARE(form.ListedProcesses.value(child.pid()).affinity, AffinityTexts[wanted]);
         form.RealExit();
     }
 };

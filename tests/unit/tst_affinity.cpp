@@ -144,18 +144,18 @@ private slots:
         control.AffinityFailed = 0;
         control.SetAffinity(plain, "13");
         QCOMPARE(control.AffinityFailed, 0);
-        QCOMPARE(control.GetAffinity(plain), 10u);
+        QCOMPARE(control.GetAffinity(plain).mask, 10u);
 
         control.SetAffinity(denied, "0");
         QCOMPARE(control.AffinityFailed, 1);
         // A later success does not clear the flag: only the caller does.
         control.SetAffinity(plain, "0");
         QCOMPARE(control.AffinityFailed, 1);
-        QCOMPARE(control.GetAffinity(denied), 0xFu);
+        QCOMPARE(control.GetAffinity(denied).mask, 0xFu);
 
         // A vanished process reads as 0 and fails to set.
         control.AffinityFailed = 0;
-        QCOMPARE(control.GetAffinity(4242), 0u);
+        QCOMPARE(control.GetAffinity(4242).mask, 0u);
         control.SetAffinity(4242, "0");
         QCOMPARE(control.AffinityFailed, 1);
     }

@@ -275,62 +275,104 @@ private slots:
         QCOMPARE(IsPidName(name.constData()), pid);
     }
 
-    // The thread sweep against a scripted thread list.
+    // The thread sweep against a scripted thread list. Each thread's mask is kept in a table:
+    // a set stores the wanted mask as the kernel narrows it (to CPUs 0 and 1), a read gives
+    // it back; "outside" puts a thread back on every CPU after the pass given, as another
+    // program (or a thread copying its parent's old mask) would.
     void threadSweep_data()
     {
         QTest::addColumn<QList<QList<int>>>("listings"); // one listing per pass; {-1} = process gone
         QTest::addColumn<ErrnoByThread>("errors"); // errno of each thread's set
+        QTest::addColumn<ErrnoByThread>("outside"); // pass -> thread put back on every CPU after it
         QTest::addColumn<int>("set");
         QTest::addColumn<int>("vanished");
         QTest::addColumn<int>("failed");
+        QTest::addColumn<int>("mended");
         QTest::addColumn<bool>("succeeded");
         QTest::addColumn<QList<int>>("order");
-        QTest::newRow("one pass") << QList<QList<int>>{{1, 2}, {1, 2}} << ErrnoByThread{} << 2 << 0 << 0 << true
-                                  << QList<int>{1, 2};
+        QTest::newRow("one pass") << QList<QList<int>>{{1, 2}, {1, 2}} << ErrnoByThread{} << ErrnoByThread{} << 2 << 0
+                                  << 0 << 0 << true << QList<int>{1, 2};
         QTest::newRow("threads started meanwhile")
-            << QList<QList<int>>{{1, 2}, {1, 2, 3}, {1, 2, 3, 4}, {1, 2, 3, 4}} << ErrnoByThread{} << 4 << 0 << 0
-            << true << QList<int>{1, 2, 3, 4};
-        QTest::newRow("a thread ends meanwhile") << QList<QList<int>>{{1, 2}, {1}} << ErrnoByThread{{2, ESRCH}} << 1
-                                                 << 1 << 0 << true << QList<int>{1, 2};
+            << QList<QList<int>>{{1, 2}, {1, 2, 3}, {1, 2, 3, 4}, {1, 2, 3, 4}} << ErrnoByThread{} << ErrnoByThread{}
+            << 4 << 0 << 0 << 0 << true << QList<int>{1, 2, 3, 4};
+        QTest::newRow("a thread ends meanwhile") << QList<QList<int>>{{1, 2}, {1}} << ErrnoByThread{{2, ESRCH}}
+                                                 << ErrnoByThread{} << 1 << 1 << 0 << 0 << true << QList<int>{1, 2};
+        QTest::newRow("a thread set holds the old mask again: set once more")
+            << QList<QList<int>>{{1, 2}, {1, 2}, {1, 2}, {1, 2}} << ErrnoByThread{} << ErrnoByThread{{0, 2}} << 2 << 0
+            << 0 << 1 << true << QList<int>{1, 2, 2};
         QTest::newRow("mask outside the cpuset") << QList<QList<int>>{{1, 2}, {1, 2}}
-                                                 << ErrnoByThread{{1, EINVAL}, {2, EINVAL}} << 0 << 0 << 2 << false
-                                                 << QList<int>{1, 2};
-        QTest::newRow("one thread denied") << QList<QList<int>>{{1, 2}, {1, 2}} << ErrnoByThread{{2, EPERM}} << 1 << 0
-                                           << 1 << false << QList<int>{1, 2};
-        QTest::newRow("process gone") << QList<QList<int>>{{-1}} << ErrnoByThread{} << 0 << 0 << 0 << false
-                                      << QList<int>{};
-        QTest::newRow("every thread gone") << QList<QList<int>>{{1}, {-1}} << ErrnoByThread{{1, ESRCH}} << 0 << 1 << 0
-                                           << false << QList<int>{1};
+                                                 << ErrnoByThread{{1, EINVAL}, {2, EINVAL}} << ErrnoByThread{} << 0 << 0
+                                                 << 2 << 0 << false << QList<int>{1, 2};
+        QTest::newRow("one thread denied") << QList<QList<int>>{{1, 2}, {1, 2}} << ErrnoByThread{{2, EPERM}}
+                                           << ErrnoByThread{} << 1 << 0 << 1 << 0 << false << QList<int>{1, 2};
+        QTest::newRow("process gone") << QList<QList<int>>{{-1}} << ErrnoByThread{} << ErrnoByThread{} << 0 << 0 << 0
+                                      << 0 << false << QList<int>{};
+        QTest::newRow("every thread gone") << QList<QList<int>>{{1}, {-1}} << ErrnoByThread{{1, ESRCH}}
+                                           << ErrnoByThread{} << 0 << 1 << 0 << 0 << false << QList<int>{1};
     }
     void threadSweep()
     {
         QFETCH(QList<QList<int>>, listings);
         QFETCH(ErrnoByThread, errors);
+        QFETCH(ErrnoByThread, outside);
         QList<int> order;
+        QMap<int, quint32> masks; // every thread starts on every CPU
         int pass = 0;
         const ThreadSetReport report = SetOnEveryThread(
-            [&]() -> std::optional<std::vector<int>> {
-                const QList<int> listing = listings.value(qMin(pass++, int(listings.size()) - 1));
-                if (listing == QList<int>{-1})
-                    return std::nullopt;
-                return std::vector<int>(listing.begin(), listing.end());
-            },
-            [&](int tid) {
-                order << tid;
-                return errors.value(tid, 0);
-            });
+            {[&]() -> std::optional<std::vector<int>> {
+                 if (outside.contains(pass - 1))
+                     masks[outside.value(pass - 1)] = 0xF;
+                 const QList<int> listing = listings.value(qMin(pass++, int(listings.size()) - 1));
+                 if (listing == QList<int>{-1})
+                     return std::nullopt;
+                 return std::vector<int>(listing.begin(), listing.end());
+             },
+             [&](int tid) {
+                 order << tid;
+                 if (!errors.value(tid, 0))
+                     masks[tid] = 0x1 & 0x3; // CPU 0 wanted, as narrowed
+                 return errors.value(tid, 0);
+             },
+             [&](int tid) -> std::optional<quint32> {
+                 if (errors.value(tid, 0) == ESRCH)
+                     return std::nullopt;
+                 return masks.value(tid, 0xF);
+             }});
         QTEST(report.threadsSet, "set");
         QTEST(report.threadsVanished, "vanished");
         QTEST(report.threadsFailed, "failed");
+        QTEST(report.threadsMended, "mended");
         QTEST(report.succeeded(), "succeeded");
         QTEST(order, "order");
+    }
+
+    void threadSweepKeepsToWhatTheKernelMadeOfTheMask()
+    {
+        // Asked for CPUs 0 to 3 on a machine of two: the kernel keeps 0 and 1, and that is
+        // what every thread is read back against; nothing is set twice.
+        QMap<int, quint32> masks;
+        int sets = 0;
+        int pass = 0;
+        const ThreadSetReport report = SetOnEveryThread(
+            {[&] { return pass++ < 5 ? std::optional<std::vector<int>>({1, 2, 3}) : std::nullopt; },
+             [&](int tid) {
+                 ++sets;
+                 masks[tid] = 0xF & 0x3;
+                 return 0;
+             },
+             [&](int tid) { return std::optional<quint32>(masks.value(tid, 0xF)); }});
+        QCOMPARE(report.threadsSet, 3);
+        QCOMPARE(report.threadsMended, 0);
+        QCOMPARE(sets, 3);
+        QCOMPARE(pass, 2); // the sets, then one pass that finds everything right
     }
 
     void threadSweepEndsWithEndlessThreads()
     {
         int next = 0;
         const ThreadSetReport report = SetOnEveryThread(
-            [&] { return std::optional<std::vector<int>>(std::vector<int>{++next}); }, [](int) { return 0; });
+            {[&] { return std::optional<std::vector<int>>(std::vector<int>{++next}); }, [](int) { return 0; },
+             [](int) { return std::optional<quint32>(1); }});
         QVERIFY(report.succeeded());
         QVERIFY(report.threadsSet > 1);
     }
