@@ -16,7 +16,32 @@ bool StartsWord(QChar previous)
         return false;
     }
 }
+// The UTF-16 units the first n characters take.
+qsizetype UnitsOf(const QString &text, int n)
+{
+    qsizetype at = 0;
+    for (int counted = 0; counted < n && at < text.size(); ++counted) {
+        const bool pair = text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate();
+        at += pair ? 2 : 1;
+    }
+    return at;
+}
 } // namespace
+
+int CharacterCount(const QString &text)
+{
+    int count = 0;
+    for (qsizetype at = 0; at < text.size(); ++at, ++count) {
+        if (text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
+            ++at;
+    }
+    return count;
+}
+
+QString LeftCharacters(const QString &text, int n)
+{
+    return text.left(UnitsOf(text, n));
+}
 
 QString ProperCase(const QString &text)
 {
@@ -30,16 +55,17 @@ QString ProperCase(const QString &text)
 
 QString NameField(const QString &name)
 {
-    return name.leftJustified(kNameFieldWidth, u' ', true);
+    const QString cut = LeftCharacters(name, kNameFieldWidth);
+    return cut + QString(kNameFieldWidth - CharacterCount(cut), u' ');
 }
 
 QString ProcessEntry(const QString &nameField, bool favorite, bool hidden, const QString &affinityText)
 {
     QString field = nameField;
     if (favorite)
-        field = (u'*' + field).left(kNameFieldWidth);
+        field = LeftCharacters(u'*' + field, kNameFieldWidth);
     if (hidden)
-        field = (u'<' + field).left(kNameFieldWidth);
+        field = LeftCharacters(u'<' + field, kNameFieldWidth);
     return field + affinityText;
 }
 
@@ -59,12 +85,12 @@ bool ListedBefore(const ProcessListing &a, const ProcessListing &b)
 
 QString EntryAffinity(const QString &entry)
 {
-    return entry.mid(kNameFieldWidth);
+    return entry.mid(UnitsOf(entry, kNameFieldWidth));
 }
 
 QString EntryNameField(const QString &entry)
 {
-    return entry.left(kNameFieldWidth);
+    return LeftCharacters(entry, kNameFieldWidth);
 }
 
 QString CutAtNull(const QString &text)

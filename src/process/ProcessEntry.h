@@ -2,6 +2,9 @@
 
 #include <QString>
 
+// Columns are characters (code points): a character outside the Basic Multilingual Plane, an
+// emoji, takes one column like any other.
+
 // A row of the process list: a 34-column name field (the executable's file name in proper
 // case, padded with spaces or cut; "*" in front for a favorite, "<" for a hidden name shown
 // by "Show All"), then from column 35 the affinity text.
@@ -10,6 +13,12 @@ constexpr int kNameFieldWidth = 34;
 // Every letter in lower case except the first letter of each word; a word starts at the
 // beginning and after a space, tab, line feed, vertical tab, form feed, carriage return or NUL.
 QString ProperCase(const QString &text);
+
+// The number of characters (code points) of the text.
+int CharacterCount(const QString &text);
+
+// The first n characters of the text.
+QString LeftCharacters(const QString &text, int n);
 
 // The text padded with spaces, or cut, to the 34 columns of the name field.
 QString NameField(const QString &name);

@@ -37,10 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = DecodeLossless(name);
     FUZZ_CHECK(EncodeLossless(text) == name);
     const QString field = NameField(ProperCase(CutAtNull(text)));
-    FUZZ_CHECK(field.size() == kNameFieldWidth);
+    FUZZ_CHECK(CharacterCount(field) == kNameFieldWidth);
     for (const bool favorite : {false, true})
         for (const bool hidden : {false, true})
-            FUZZ_CHECK(EntryNameField(ProcessEntry(field, favorite, hidden, "01")).size() == kNameFieldWidth);
+            FUZZ_CHECK(CharacterCount(EntryNameField(ProcessEntry(field, favorite, hidden, "01"))) == kNameFieldWidth);
     const QString file = IconCache::FileNameOf(IconCache::KeyOfName(field));
     FUZZ_CHECK(!file.contains(u'/') && !file.contains(QChar(u'\0')) && file.toUtf8().size() <= 255);
     FUZZ_CHECK(file != QLatin1String(".") && file != QLatin1String(".."));

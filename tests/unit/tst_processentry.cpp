@@ -52,6 +52,17 @@ private slots:
         QTest::newRow("a star inside a name") << "St*r" << false << false << "St*r" + QString(30, ' ') + "0123";
         QTest::newRow("a less-than inside a name") << "We<ird" << false << false << "We<ird" + QString(28, ' ') + "0123";
         QTest::newRow("marks before a name holding them") << "We<ird" << true << true << "<*We<ird" + QString(26, ' ') + "0123";
+        // Columns are characters: a character outside the Basic Multilingual Plane takes one.
+        const QString emoji = QString::fromUtf8("Game\xF0\x9F\x8E\xAE.bin");   // "Game🎮.bin", 9 characters
+        const QString cjk = QString::fromUtf8("\xF0\xA0\x80\x80\xF0\xA0\x80\x81x"); // two CJK Extension B, then x
+        QTest::newRow("an emoji") << emoji << false << false << emoji + QString(25, ' ') + "0123";
+        QTest::newRow("an emoji, marked") << emoji << true << true << "<*" + emoji + QString(23, ' ') + "0123";
+        QTest::newRow("CJK extension characters") << cjk << false << false << cjk + QString(31, ' ') + "0123";
+        const QString longEmoji = QString(33, 'e') + QString::fromUtf8("\xF0\x9F\x8E\xAE\xF0\x9F\x8E\xAE");
+        QTest::newRow("cut after an emoji in the last column") << longEmoji << false << false
+                                                              << longEmoji.left(35) + "0123";
+        QTest::newRow("an emoji in the last column pushed out by a mark")
+            << longEmoji << true << false << "*" + QString(33, 'e') + "0123";
     }
     void entries()
     {
@@ -62,7 +73,7 @@ private slots:
         const QString built = ProcessEntry(NameField(name), favorite, hidden, "0123");
         QCOMPARE(built, entry);
         QCOMPARE(EntryAffinity(built), QString("0123"));
-        QCOMPARE(EntryNameField(built).size(), kNameFieldWidth);
+        QCOMPARE(CharacterCount(EntryNameField(built)), kNameFieldWidth);
     }
 
     void cutAtNull_data()
