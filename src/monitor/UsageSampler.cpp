@@ -79,7 +79,8 @@ std::map<int, CpuTimes> ParseProcStat(QByteArrayView content)
         CpuTimes times;
         for (const quint64 value : values)
             times.total += value;
-        times.idle = values[3] + values[4];
+        times.idle = values[3];
+        times.iowait = values[4];
         cpus[cpu] = times;
     }
     return cpus;
@@ -87,11 +88,14 @@ std::map<int, CpuTimes> ParseProcStat(QByteArrayView content)
 
 double BusyPercent(const CpuTimes &before, const CpuTimes &after)
 {
-    if (after.total <= before.total || after.idle < before.idle)
+    if (after.total <= before.total)
         return 0;
-    const double total = double(after.total - before.total);
-    const double idle = double(after.idle - before.idle);
-    return qBound(0.0, 100.0 * (total - idle) / total, 100.0);
+    const quint64 total = after.total - before.total;
+    const auto passed = [total](quint64 earlier, quint64 later) {
+        return later <= earlier ? quint64(0) : qMin(later - earlier, total);
+    };
+    const quint64 resting = qMin(passed(before.idle, after.idle) + passed(before.iowait, after.iowait), total);
+    return 100.0 * double(total - resting) / double(total);
 }
 
 UsageSampler::UsageSampler(QString statPath) : m_path(std::move(statPath)) {}

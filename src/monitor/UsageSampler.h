@@ -8,19 +8,22 @@
 
 // CPU usage from /proc/stat: the share of time each CPU was busy between two collections.
 
-// The counters of one "cpuN" line, in clock ticks: all time, and the part spent idle
-// (idle and iowait; guest time is already counted in user time).
+// The counters of one "cpuN" line, in clock ticks: all time, and the parts spent idle and
+// waiting for I/O (guest time is already counted in user time).
 struct CpuTimes {
     quint64 total = 0;
     quint64 idle = 0;
+    quint64 iowait = 0;
 };
 
 // The per-CPU lines of /proc/stat by CPU number; the summary line "cpu" and malformed lines
 // are left out. Offline CPUs have no line, so numbers may have gaps.
 std::map<int, CpuTimes> ParseProcStat(QByteArrayView content);
 
-// Busy percentage between two readings of one CPU, 0 to 100; 0 when no time passed or a
-// counter went backwards (a CPU brought back online starts again from 0).
+// Busy percentage between two readings of one CPU, 0 to 100: the time that was neither idle
+// nor waiting for I/O. 0 when no time passed or the total went backwards (a CPU brought back
+// online starts again from 0). The kernel lets iowait go backwards: each difference counts
+// from 0 to the time that passed.
 double BusyPercent(const CpuTimes &before, const CpuTimes &after);
 
 // Samples CPUs 0 to 3 at most.

@@ -140,7 +140,7 @@ private slots:
         QTest::addColumn<QList<qulonglong>>("totals");
         QTest::addColumn<QList<qulonglong>>("idles");
         QTest::newRow("two cpus") << StatLines({{0, "10 1 5 100 4 1 1 2 7 0"}, {1, "1 0 1 50 0 0 0 0 0 0"}})
-                                  << QList<int>{0, 1} << QList<qulonglong>{124, 52} << QList<qulonglong>{104, 50};
+                                  << QList<int>{0, 1} << QList<qulonglong>{124, 52} << QList<qulonglong>{100, 50};
         QTest::newRow("offline cpu leaves a gap") << StatLines({{0, "1 0 0 9 0 0 0 0"}, {2, "2 0 0 8 0 0 0 0"}})
                                                   << QList<int>{0, 2} << QList<qulonglong>{10, 10}
                                                   << QList<qulonglong>{9, 8};
@@ -148,7 +148,7 @@ private slots:
                                                  << QList<qulonglong>{10} << QList<qulonglong>{6};
         QTest::newRow("malformed lines skipped")
             << StatLines({{0, "1 2"}, {1, "x y z w"}, {3, "1 1 1 1 1 1 1 1"}}) << QList<int>{3}
-            << QList<qulonglong>{8} << QList<qulonglong>{2};
+            << QList<qulonglong>{8} << QList<qulonglong>{1};
         QTest::newRow("empty") << QByteArray() << QList<int>{} << QList<qulonglong>{} << QList<qulonglong>{};
     }
     void procStat()
@@ -168,25 +168,25 @@ private slots:
 
     void busyShare_data()
     {
-        QTest::addColumn<qulonglong>("total0");
-        QTest::addColumn<qulonglong>("idle0");
-        QTest::addColumn<qulonglong>("total1");
-        QTest::addColumn<qulonglong>("idle1");
+        QTest::addColumn<CpuTimes>("before"); // total, idle, iowait
+        QTest::addColumn<CpuTimes>("after");
         QTest::addColumn<double>("busy");
-        QTest::newRow("a quarter busy") << 100ull << 80ull << 200ull << 155ull << 25.0;
-        QTest::newRow("fully busy") << 100ull << 80ull << 150ull << 80ull << 100.0;
-        QTest::newRow("idle") << 100ull << 80ull << 150ull << 130ull << 0.0;
-        QTest::newRow("no time passed") << 100ull << 80ull << 100ull << 80ull << 0.0;
-        QTest::newRow("total went backwards") << 1000ull << 800ull << 10ull << 5ull << 0.0;
-        QTest::newRow("idle went backwards") << 100ull << 80ull << 200ull << 50ull << 0.0;
+        QTest::newRow("a quarter busy") << CpuTimes{100, 70, 10} << CpuTimes{200, 135, 20} << 25.0;
+        QTest::newRow("fully busy") << CpuTimes{100, 70, 10} << CpuTimes{150, 70, 10} << 100.0;
+        QTest::newRow("idle") << CpuTimes{100, 70, 10} << CpuTimes{150, 110, 20} << 0.0;
+        QTest::newRow("no time passed") << CpuTimes{100, 70, 10} << CpuTimes{100, 70, 10} << 0.0;
+        QTest::newRow("total went backwards") << CpuTimes{1000, 800, 0} << CpuTimes{10, 5, 0} << 0.0;
+        // The kernel lets iowait go backwards: that difference counts as none, the rest stands.
+        QTest::newRow("iowait went backwards") << CpuTimes{100, 60, 20} << CpuTimes{200, 110, 15} << 50.0;
+        QTest::newRow("idle and iowait together went down") << CpuTimes{100, 60, 30} << CpuTimes{200, 70, 5} << 90.0;
+        // A difference larger than the time that passed counts as all of it.
+        QTest::newRow("idle beyond the time passed") << CpuTimes{100, 60, 0} << CpuTimes{150, 200, 0} << 0.0;
     }
     void busyShare()
     {
-        QFETCH(qulonglong, total0);
-        QFETCH(qulonglong, idle0);
-        QFETCH(qulonglong, total1);
-        QFETCH(qulonglong, idle1);
-        QTEST(BusyPercent({total0, idle0}, {total1, idle1}), "busy");
+        QFETCH(CpuTimes, before);
+        QFETCH(CpuTimes, after);
+        QTEST(BusyPercent(before, after), "busy");
     }
 
     void samplerCollections()
@@ -204,6 +204,19 @@ private slots:
         // CPU 0 comes back from offline with its counters from 0.
         WriteFile(path, StatLines({{0, "1 0 0 1 0 0 0 0"}, {2, "150 0 0 250 0 0 0 0"}}));
         QCOMPARE(sampler.Collect(), (std::array<double, 4>{0, 0, 50, 0}));
+    }
+
+    void cpuNumbersWithAGap()
+    {
+        // Four CPUs, CPU 2 offline: CPU 3's usage is CPU 3's, not in CPU 2's place.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("stat");
+        WriteFile(path, StatLines({{0, "0 0 0 100 0 0 0 0"}, {1, "0 0 0 100 0 0 0 0"}, {3, "0 0 0 100 0 0 0 0"}}));
+        UsageSampler sampler(path);
+        QCOMPARE(sampler.Open(3), UsageSampler::OpenResult::Ok);
+        sampler.Collect();
+        WriteFile(path, StatLines({{0, "10 0 0 190 0 0 0 0"}, {1, "50 0 0 150 0 0 0 0"}, {3, "100 0 0 100 0 0 0 0"}}));
+        QCOMPARE(sampler.Collect(), (std::array<double, 4>{10, 50, 0, 100}));
     }
 
     void samplerOpening()
