@@ -2,7 +2,6 @@
 
 #include "process/Affinity.h"
 #include "process/ProcessEntry.h"
-#include "process/TextLines.h"
 
 #include <algorithm>
 
@@ -27,12 +26,14 @@ QStringList FavoriteEntriesOf(const QStringList &lines)
     return entries;
 }
 
-QStringList LoadFavoriteLines(const QString &path)
+TextFile LoadFavoriteLines(const QString &path)
 {
-    return FavoriteEntriesOf(ReadTextLines(path).value_or(QStringList()));
+    TextFile file = ReadTextFile(path);
+    file.lines = FavoriteEntriesOf(file.lines);
+    return file;
 }
 
-bool SaveFavoriteLines(const QString &path, const QStringList &entries)
+FileProblem SaveFavoriteLines(const QString &path, const QStringList &entries)
 {
     return WriteTextLines(path, entries);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "process/TextLines.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,12 +19,12 @@ QString FavoriteEntry(const QString &name, const QString &affinity);
 // else is examined.
 QStringList FavoriteEntriesOf(const QStringList &lines);
 
-// The favorites of the file; none when it is missing or unreadable.
-QStringList LoadFavoriteLines(const QString &path);
+// The favorites of the file (in `lines`); none when it is missing or cannot be read, with the
+// problem.
+TextFile LoadFavoriteLines(const QString &path);
 
-// Writes every entry as one line. False when the file could not be written; the previous
-// file then stays whole.
-bool SaveFavoriteLines(const QString &path, const QStringList &entries);
+// Writes every entry as one line. On a problem the previous file stays whole.
+FileProblem SaveFavoriteLines(const QString &path, const QStringList &entries);
 
 // The order of the favorites list: by the whole entry without regard to case (so by name,
 // then by affinity), equal entries in their old order. By affinity: grouped by the fifteen

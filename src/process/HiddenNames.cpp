@@ -14,12 +14,14 @@ void FillHiddenNames(const QStringList &lines, clsSimpleArray &names)
     }
 }
 
-void LoadHiddenNames(const QString &path, clsSimpleArray &names)
+FileProblem LoadHiddenNames(const QString &path, clsSimpleArray &names)
 {
-    FillHiddenNames(ReadTextLines(path).value_or(QStringList()), names);
+    const TextFile file = ReadTextFile(path);
+    FillHiddenNames(file.lines, names);
+    return file.problem;
 }
 
-bool SaveHiddenNames(const QString &path, const clsSimpleArray &names)
+FileProblem SaveHiddenNames(const QString &path, const clsSimpleArray &names)
 {
     QStringList lines;
     for (int i = 0; i < names.ListCount(); ++i)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SimpleArray.h"
+#include "TextLines.h"
 
 #include <QSet>
 #include <QString>
@@ -11,12 +12,12 @@
 // of spaces, empty ones skipped.
 void FillHiddenNames(const QStringList &lines, clsSimpleArray &names);
 
-// The same from the file; a missing or unreadable file leaves the list empty.
-void LoadHiddenNames(const QString &path, clsSimpleArray &names);
+// The same from the file; a file that is missing or cannot be read leaves the list empty (but
+// for the lines read before an error), and its problem is returned.
+FileProblem LoadHiddenNames(const QString &path, clsSimpleArray &names);
 
-// Writes every name, trimmed, in list order. False when the file could not be written (the
-// previous file then stays as it was).
-bool SaveHiddenNames(const QString &path, const clsSimpleArray &names);
+// Writes every name, trimmed, in list order. On a problem the previous file stays as it was.
+FileProblem SaveHiddenNames(const QString &path, const clsSimpleArray &names);
 
 // Whether an entry of "Hidden.txt" hides a process of the name: the whole name, without regard
 // to case ("gnome-shell" does not hide "sh"). An entry of a longer name's first 34 characters

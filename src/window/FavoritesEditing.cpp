@@ -41,10 +41,12 @@ void Form1::Command1_Click()
     const QString name = row->name;
     if (row->hidden && RemoveHidingNames(HiddenNames, name)) {
         HiddenChanged = true;
+        SaveSoon();
         SelectedName = name;
     }
     List2->addItem(FavoriteEntry(name, affinity));
     FavoritesChanged = true;
+    SaveSoon();
     ShowFavoritesCount();
     setUpdatesEnabled(false);
     StoreFallbackAtAddTime(IconCache::KeyOfName(name));
@@ -73,6 +75,7 @@ void Form1::Command9_Click()
                 continue;
             if (RemoveHidingNames(HiddenNames, name)) {
                 HiddenChanged = true;
+                SaveSoon();
                 RefreshProcessPane();
             }
             const QString field = NameField(name);
@@ -84,6 +87,7 @@ void Form1::Command9_Click()
             setUpdatesEnabled(false);
             List2->addItem(field + affinity);
             FavoritesChanged = true;
+            SaveSoon();
             ShowFavoritesCount();
             StoreIconAtAddTime(path, fileName);
             setUpdatesEnabled(true);
@@ -112,6 +116,7 @@ void Form1::Command2_Click()
         if (List2->item(row)->isSelected()) {
             delete List2->takeItem(row);
             FavoritesChanged = true;
+            SaveSoon();
             removed = true;
         }
     }

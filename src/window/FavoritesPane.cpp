@@ -8,32 +8,6 @@
 #include <QItemSelection>
 #include <QSet>
 
-namespace {
-QString FavoritesFile(const QString &appFolder)
-{
-    return appFolder + QStringLiteral("MyFav.Affinity");
-}
-
-QStringList Rows(const QListWidget *list)
-{
-    QStringList rows;
-    rows.reserve(list->count());
-    for (int i = 0; i < list->count(); ++i)
-        rows.append(list->item(i)->text());
-    return rows;
-}
-} // namespace
-
-void Form1::LoadFavorites()
-{
-    List2->clear();
-    List2->addItems(LoadFavoriteLines(FavoritesFile(AppFolder)));
-}
-
-void Form1::SaveFavorites()
-{
-    SaveFavoriteLines(FavoritesFile(AppFolder), Rows(List2));
-}
 
 void Form1::ShowFavoritesCount()
 {
@@ -47,7 +21,7 @@ void Form1::UpdateFavIcons()
     for (const QListWidgetItem *item : List2->selectedItems())
         selected.insert(item->text());
     const QString caret = List2->currentItem() ? List2->currentItem()->text() : QString();
-    const QStringList ordered = OrderFavorites(Rows(List2), SortFavByAff->isChecked());
+    const QStringList ordered = OrderFavorites(RowTexts(List2), SortFavByAff->isChecked());
 
     List2->setUpdatesEnabled(false); // refilled in one go, painted once
     {

@@ -34,6 +34,8 @@ Form1::Form1(const Platform &platform, QWidget *parent)
     connect(&Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
     connect(&Timer2, &QTimer::timeout, this, &Form1::Timer2_Timer);
     connect(&Timer3, &QTimer::timeout, this, &Form1::SampleTick);
+    SaveTimer.setSingleShot(true);
+    connect(&SaveTimer, &QTimer::timeout, this, &Form1::SaveTimer_Timer);
 }
 
 Form1::~Form1()
@@ -69,6 +71,14 @@ void Form1::Load()
     LoadComplete = true;
     if (m_exitAfterLoad)
         RealExit();
+    else
+        QTimer::singleShot(0, this, &Form1::ReportReadProblems); // once the window is up
+}
+
+void Form1::ExitByUser()
+{
+    m_exitByUser = true;
+    RealExit();
 }
 
 void Form1::CheckPreviousInstance()
@@ -144,9 +154,12 @@ void Form1::RealExit()
     Timer2.stop();
     Timer3.stop();
     UnhookWindow();
-    if (FavoritesChanged)
-        SaveFavorites();
-    SaveHidden();
+    // Whatever the last saves did not write yet; only the user, not a signal, waits for a word.
+    SaveTimer.stop();
+    const QStringList problems = SaveChanges();
+    if (!problems.isEmpty() && m_exitByUser)
+        ReportSaveProblems(problems);
+    HiddenNames.Clear();
     if (!SettingsDeleted)
         SaveSettings();
     RemoveTrayIcon();

@@ -7,6 +7,7 @@
 #include "process/Affinity.h"
 #include "process/ProcessEntry.h"
 #include "process/SimpleArray.h"
+#include "process/TextLines.h"
 #include "shell/PaneLayout.h"
 
 #include <QDateTime>
@@ -66,6 +67,9 @@ public:
     // The program closing itself: "Exit Corvane", "Delete Settings", the end of the desktop
     // session and the termination signals. Runs the exit steps once, then closes every window.
     void RealExit();
+    // The same asked for by the user ("Exit Corvane", Ctrl+Q, "Delete Settings"): a file that
+    // cannot be saved then is told of before the program ends.
+    void ExitByUser();
 
     // Brings the window back in its normal state at the remembered placement.
     void ShowMainWindow();
@@ -143,6 +147,10 @@ public:
     QTimer Timer1; // process watcher poll
     QTimer Timer2; // deferred refresh after the process count changed
     QTimer Timer3; // usage sample
+    QTimer SaveTimer; // the favorites and hidden names saved shortly after a change
+
+    // A change to the favorites or the hidden names was made: they are saved within a second.
+    void SaveSoon();
 
     // Controls.
     QWidget *Picture1 = nullptr; // process toolbar
@@ -257,7 +265,6 @@ private:
     void Command8_Click();
     void ShowAll_Click();
     void LoadHidden();
-    void SaveHidden();
     void PaintProcessIcons();
     void PaintFavoriteIcons();
     void MnuSetFav_Click();
@@ -278,7 +285,12 @@ private:
     bool TrayMouse(QObject *watched, QEvent *event);
     void ShowTrayMenu(const QPoint &at);
     void LoadFavorites();
-    void SaveFavorites();
+    // Storage (see Storage.cpp).
+    void ReportReadProblems();
+    // Writes what changed since the files were read or last written; the problems, as lines.
+    QStringList SaveChanges();
+    void SaveTimer_Timer();
+    void ReportSaveProblems(const QStringList &problems);
     void ReadTrayOptions();
     void ReadSettings();
     void SaveSettings();
@@ -296,6 +308,13 @@ private:
     bool m_exiting = false;
     bool m_exitAfterLoad = false; // an exit asked for while start-up let events through
     bool m_ended = false;
+    bool m_exitByUser = false;
+    // The files: what reading them met, what they hold now, whether a failed save was told.
+    FileProblem m_favoritesRead = FileProblem::None;
+    FileProblem m_hiddenRead = FileProblem::None;
+    QStringList m_favoritesSaved;
+    QStringList m_hiddenSaved;
+    bool m_saveProblemShown = false;
     std::unique_ptr<IconSource> m_ownIcons;
     IconSource *m_icons = nullptr;
     TrayPictures m_trayPictures;

@@ -182,7 +182,7 @@ void Form1::CreateControls()
     exitKey->setObjectName(QStringLiteral("ExitKey"));
     exitKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     addAction(exitKey);
-    connect(exitKey, &QAction::triggered, this, &Form1::RealExit);
+    connect(exitKey, &QAction::triggered, this, &Form1::ExitByUser);
 
     connect(Command4, &QPushButton::clicked, this, [this] { ShowPanel(Picture2); });
     connect(Command13, &QPushButton::clicked, this, [this] { ShowPanel(cpuOptions); });

@@ -115,6 +115,7 @@ void Form2::Label1_Click()
         delete list->takeItem(row);
         list->addItem(nameField + affinity);
         m_main.FavoritesChanged = true;
+        m_main.SaveSoon();
     }
     QItemSelection selection;
     for (int row = 0; row < list->count(); ++row) {

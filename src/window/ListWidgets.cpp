@@ -20,6 +20,15 @@ QString VisibleRowText(const QString &text)
     return shown;
 }
 
+QStringList RowTexts(const QListWidget *list)
+{
+    QStringList rows;
+    rows.reserve(list->count());
+    for (int i = 0; i < list->count(); ++i)
+        rows.append(list->item(i)->text());
+    return rows;
+}
+
 PaneList::PaneList(QWidget *parent) : QListWidget(parent)
 {
     setFrameShape(QFrame::NoFrame);

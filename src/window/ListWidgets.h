@@ -61,3 +61,6 @@ protected:
 
 // Text shown for a row: control characters replaced by a visible mark.
 QString VisibleRowText(const QString &text);
+
+// The texts of a list's rows, first to last.
+QStringList RowTexts(const QListWidget *list);

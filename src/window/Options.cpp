@@ -80,5 +80,5 @@ void Form1::Command10_Click()
     }
     SetStartWithWindows(AutostartName(m_platform.executablePath), m_platform.executablePath, false);
     SettingsDeleted = true;
-    RealExit(); // the favorites and hidden names are still saved; no setting is
+    ExitByUser(); // the favorites and hidden names are still saved; no setting is
 }

@@ -230,6 +230,7 @@ void Form1::Command7_Click()
     if (row && CanBeHidden(row->name) && !HiddenNameSet(HiddenNames).Hides(row->name)) {
         HiddenNames.AddItem(row->name);
         HiddenChanged = true;
+        SaveSoon();
         RefreshProcessPane();
     }
     Timer1.start();
@@ -241,6 +242,7 @@ void Form1::Command8_Click()
     const std::optional<ProcessListing> row = SelectedListing();
     if (row && RemoveHidingNames(HiddenNames, row->name)) {
         HiddenChanged = true;
+        SaveSoon();
         RefreshProcessPane();
     }
     Timer1.start();
@@ -251,16 +253,4 @@ void Form1::ShowAll_Click()
     RefreshProcessPane();
     ActivePane = 1;
     setFocus(Qt::OtherFocusReason);
-}
-
-void Form1::LoadHidden()
-{
-    LoadHiddenNames(AppFolder + QStringLiteral("Hidden.txt"), HiddenNames);
-}
-
-void Form1::SaveHidden()
-{
-    if (HiddenChanged)
-        SaveHiddenNames(AppFolder + QStringLiteral("Hidden.txt"), HiddenNames);
-    HiddenNames.Clear();
 }

@@ -60,7 +60,7 @@ void Form1::CreateTrayControls()
     mnuFile->addSeparator();
     mnuExit = mnuFile->addAction(QStringLiteral("Exit Corvane"));
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
-    connect(mnuExit, &QAction::triggered, this, &Form1::RealExit);
+    connect(mnuExit, &QAction::triggered, this, &Form1::ExitByUser);
 }
 
 void Form1::ApplyTrayColor(int index)

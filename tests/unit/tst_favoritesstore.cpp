@@ -59,7 +59,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("MyFav.Affinity");
         WriteFile(path, content);
-        QCOMPARE(LoadFavoriteLines(path), entries);
+        QCOMPARE(LoadFavoriteLines(path).lines, entries);
     }
 
     void leadingSpacesGiveAWrongAffinity()
@@ -69,14 +69,31 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("MyFav.Affinity");
         WriteFile(path, ("  " + QString("Notepad.exe").leftJustified(32) + "02\r\n").toUtf8());
-        const QStringList entries = LoadFavoriteLines(path);
+        const QStringList entries = LoadFavoriteLines(path).lines;
         QCOMPARE(EntryAffinity(entries.first()), QString());
         QCOMPARE(FavoriteName(entries.first()), "Notepad.exe" + QString(21, ' ') + "02");
     }
 
     void missingFile()
     {
-        QCOMPARE(LoadFavoriteLines("/nonexistent/MyFav.Affinity"), QStringList{});
+        const TextFile file = LoadFavoriteLines("/nonexistent/MyFav.Affinity");
+        QCOMPARE(file.lines, QStringList{});
+        QCOMPARE(file.problem, FileProblem::Missing);
+    }
+
+    void charactersOutsideTheBasicPlane()
+    {
+        // The affinity stands after 34 characters, whatever plane they come from.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("MyFav.Affinity");
+        const QString name = QString::fromUtf8("\xF0\xA0\x80\x80 Game\xF0\x9F\x8E\xAE");
+        const QStringList entries{Fav(name, "01")};
+        QCOMPARE(SaveFavoriteLines(path, entries), FileProblem::None);
+        const QStringList read = LoadFavoriteLines(path).lines;
+        QCOMPARE(read, entries);
+        QCOMPARE(EntryAffinity(read.first()), QString("01"));
+        QCOMPARE(FavoriteName(read.first()), name);
+        QCOMPARE(CharacterCount(EntryNameField(read.first())), 34);
     }
 
     void savingWritesCrLfAfterEveryLine()
@@ -84,9 +101,9 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("MyFav.Affinity");
         const QStringList entries{Fav("B.exe", "0"), Fav("Gr\u00fc\u00df.exe", "13")};
-        QVERIFY(SaveFavoriteLines(path, entries));
+        QCOMPARE(SaveFavoriteLines(path, entries), FileProblem::None);
         QCOMPARE(ReadFile(path), (entries[0] + "\r\n" + entries[1] + "\r\n").toUtf8());
-        QCOMPARE(LoadFavoriteLines(path), entries);
+        QCOMPARE(LoadFavoriteLines(path).lines, entries);
     }
 
     void bytesThatAreNotUtf8SurviveARoundTrip()
@@ -95,7 +112,7 @@ private slots:
         const QString path = dir.filePath("MyFav.Affinity");
         const QByteArray line = "Caf\xe9.exe" + QByteArray(26, ' ') + "01";
         WriteFile(path, line + "\r\n");
-        QVERIFY(SaveFavoriteLines(path, LoadFavoriteLines(path)));
+        QCOMPARE(SaveFavoriteLines(path, LoadFavoriteLines(path).lines), FileProblem::None);
         QCOMPARE(ReadFile(path), line + "\r\n");
     }
 
@@ -115,7 +132,7 @@ private slots:
             ::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{1000, 1000};
             ::setrlimit(RLIMIT_FSIZE, &limit);
-            ::_exit(SaveFavoriteLines(path, many) ? 0 : 3);
+            ::_exit(SaveFavoriteLines(path, many) == FileProblem::None ? 0 : 3);
         }
         int status = 0;
         ::waitpid(child, &status, 0);
