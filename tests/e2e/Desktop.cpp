@@ -69,6 +69,12 @@ void Desktop::Click(QPoint at, int button, int count) const
                    "--delay", "120", QString::number(button)});
 }
 
+void Desktop::Wheel(QPoint at, int notches) const
+{
+    if (notches != 0)
+        Click(at, notches > 0 ? 4 : 5, qAbs(notches));
+}
+
 void Desktop::Key(const QString &keys) const
 {
     m_session.Run(QStringLiteral("xdotool"), {"key", "--delay", "60", keys});

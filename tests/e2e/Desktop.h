@@ -41,6 +41,9 @@ public:
     std::vector<Accessible> ListRows(qint64 pid, int list) const;
 
     void Click(QPoint at, int button = 1, int count = 1) const;
+    // Turns the wheel over a point: notches away from the user (up) when positive, towards
+    // the user (down) when negative.
+    void Wheel(QPoint at, int notches) const;
     void Key(const QString &keys) const;
     void MoveMouse(QPoint at) const;
 

@@ -376,6 +376,30 @@ private slots:
         Stop(again);
     }
 
+    void aFavoriteOutlivesSigkill()
+    {
+        ProgramHome home;
+        ChildProcess probe(CopyTestChild(home.dataFolder(), "corvane-e2e-kept"), {"--threads", "1"});
+        QVERIFY(probe.started());
+        QProcess program;
+        Start(home, program);
+        const qint64 pid = program.processId();
+        const QString row = ProperCase(QString("corvane-e2e-kept"));
+        WAIT_FOR(RowNamed(desktop.ListRows(pid, 0), row), 5000, "the probe's row");
+        desktop.Click(RowNamed(desktop.ListRows(pid, 0), row)->center());
+        WAIT_FOR(desktop.Find(pid, "push button", "Add to Fav")->enabled, 5000, "Add to Fav enabled");
+        ClickButton(pid, "Add to Fav");
+        WAIT_FOR(RowNamed(desktop.ListRows(pid, 1), row), 5000, "the new favorite");
+        QTest::qWait(2000);
+        ::kill(pid, SIGKILL); // no exit, no saving at the end
+        QVERIFY(program.waitForFinished(5000));
+        QVERIFY(ReadAll(home.programFolder() + "/MyFav.Affinity").startsWith(NameField(row).toUtf8()));
+        QProcess again;
+        Start(home, again);
+        WAIT_FOR(RowNamed(desktop.ListRows(again.processId(), 1), row), 5000, "the favorite at the next start");
+        Stop(again);
+    }
+
     void aRowHoldsStillUnderChurn()
     {
         ProgramHome home;
@@ -403,20 +427,29 @@ private slots:
         const int paneTop = window.top() + 63;
         const int paneBottom = window.bottom() - 8;
         const QString name = ProperCase(QString("corvane-e2e-helper"));
-        const auto visibleRow = [&]() -> std::optional<Accessible> {
-            const std::optional<Accessible> row = RowNamed(desktop.ListRows(pid, 0), name);
-            if (row && row->extents.top() >= paneTop && row->extents.bottom() <= paneBottom)
-                return row;
-            return std::nullopt;
-        };
-        QVERIFY2(!visibleRow(), "the helper is in view without scrolling");
+        const auto helperRow = [&] { return RowNamed(desktop.ListRows(pid, 0), name); };
+        QVERIFY2(helperRow() && helperRow()->extents.top() > paneBottom, "the helper is in view without scrolling");
 
-        // A click into the list makes its pane the one the wheel scrolls; then the wheel.
+        // A click into the list makes its pane the one the wheel scrolls; then the wheel,
+        // down while the helper is below the pane and up while it is above.
         desktop.Click(QPoint(window.left() + 120, paneTop + 8));
-        for (int turn = 0; turn < 40 && !visibleRow(); ++turn)
-            desktop.Click(QPoint(window.left() + 120, paneTop + 60), 5);
-        const std::optional<Accessible> row = visibleRow();
-        QVERIFY2(row, "the wheel did not bring the helper into view");
+        std::optional<Accessible> row;
+        bool inView = false;
+        for (int turn = 0; turn < 60 && !inView; ++turn) {
+            // Read twice, a moment apart: the wheel's last notches may still be on their way.
+            row = helperRow();
+            QTest::qWait(300);
+            const std::optional<Accessible> again = helperRow();
+            if (!row || !again || again->extents != row->extents)
+                continue;
+            inView = row->extents.top() >= paneTop && row->extents.bottom() <= paneBottom;
+            if (inView)
+                break;
+            const int rowsAway = qMax(1, qAbs(row->extents.center().y() - (paneTop + paneBottom) / 2) / 16 - 4);
+            desktop.Wheel(QPoint(window.left() + 120, paneTop + 60),
+                          row->extents.top() > paneBottom ? -qMin(rowsAway, 8) : qMin(rowsAway, 8));
+        }
+        QVERIFY2(inView, "the wheel did not bring the helper into view");
         desktop.Click(row->center());
         WAIT_FOR(desktop.Find(pid, "push button", "Apply")->enabled, 5000, "Apply enabled by the selection");
         const quint32 target = 1u << LowestCpu();
