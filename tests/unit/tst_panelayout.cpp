@@ -125,6 +125,39 @@ private slots:
         QTEST(place.inner, "placedInner");
     }
 
+    void firstRowStaysInView_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QList<int>>("before"); // ids of the rows before, in order
+        QTest::addColumn<QList<int>>("after");  // and after
+        QTest::addColumn<int>("kept");
+        const QList<int> rows{1, 2, 3, 4, 5, 6};
+        QTest::newRow("rows start above") << -2 * kRowTwips << rows << QList<int>{7, 8, 1, 2, 3, 4, 5, 6}
+                                          << -4 * kRowTwips;
+        QTest::newRow("rows end above") << -2 * kRowTwips << rows << QList<int>{2, 3, 4, 5, 6} << -1 * kRowTwips;
+        QTest::newRow("rows start and end below") << -2 * kRowTwips << rows << QList<int>{1, 2, 3, 9, 6}
+                                                  << -2 * kRowTwips;
+        QTest::newRow("the first row in view ended: the next takes its place")
+            << -2 * kRowTwips << rows << QList<int>{1, 2, 4, 5, 6} << -2 * kRowTwips;
+        QTest::newRow("it and the next ended, a row came above")
+            << -2 * kRowTwips << rows << QList<int>{0, 1, 2, 5, 6} << -3 * kRowTwips;
+        QTest::newRow("part of a row scrolled out stays so") << -(2 * kRowTwips + 100) << rows
+                                                             << QList<int>{7, 1, 2, 3, 4, 5, 6}
+                                                             << -(3 * kRowTwips + 100);
+        QTest::newRow("everything from there on ended") << -4 * kRowTwips << rows << QList<int>{1, 2}
+                                                        << -4 * kRowTwips;
+        QTest::newRow("at the top, rows come above") << 0 << rows << QList<int>{0, 1, 2, 3, 4, 5, 6} << -kRowTwips;
+        QTest::newRow("an empty list before") << 0 << QList<int>{} << QList<int>{1, 2} << 0;
+    }
+    void firstRowStaysInView()
+    {
+        QFETCH(int, offset);
+        QFETCH(QList<int>, before);
+        QFETCH(QList<int>, after);
+        const std::vector<qint32> ids(before.begin(), before.end());
+        QTEST(KeepFirstRowInView(offset, ids, [&](qint32 id) { return int(after.indexOf(id)); }), "kept");
+    }
+
     void twipsToPixels()
     {
         QCOMPARE(TwipsToPixels(10755), 717);
