@@ -2,35 +2,10 @@
 
 #include <QFile>
 
-#include <cerrno>
 #include <charconv>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
-
-// Reads the whole file with plain reads into one buffer (no file object, no copies).
-QByteArray ReadAll(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    QByteArray content;
-    qsizetype used = 0;
-    for (;;) {
-        if (content.size() - used < 4096)
-            content.resize(content.size() + 8192);
-        const ssize_t got = ::read(fd, content.data() + used, size_t(content.size() - used));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        used += got;
-    }
-    ::close(fd);
-    content.truncate(used);
-    return content;
-}
 
 // The next whitespace-separated field of a line, or an empty view at its end.
 QByteArrayView NextField(QByteArrayView &rest)
@@ -98,14 +73,14 @@ double BusyPercent(const CpuTimes &before, const CpuTimes &after)
     return 100.0 * double(total - resting) / double(total);
 }
 
-UsageSampler::UsageSampler(QString statPath) : m_path(std::move(statPath)) {}
+UsageSampler::UsageSampler(QString statPath) : m_path(std::move(statPath)), m_stat(QFile::encodeName(m_path)) {}
 
 UsageSampler::OpenResult UsageSampler::Open(int maxCpu)
 {
     m_maxCpu = qBound(0, maxCpu, 3);
     if (::access(QFile::encodeName(m_path).constData(), R_OK) != 0)
         return OpenResult::Unreadable;
-    const std::map<int, CpuTimes> cpus = ParseProcStat(ReadAll(m_path));
+    const std::map<int, CpuTimes> cpus = ParseProcStat(m_stat.Read());
     for (int cpu = 0; cpu <= m_maxCpu; ++cpu) {
         if (cpus.count(cpu))
             return OpenResult::Ok;
@@ -115,7 +90,7 @@ UsageSampler::OpenResult UsageSampler::Open(int maxCpu)
 
 std::array<double, 4> UsageSampler::Collect()
 {
-    const std::map<int, CpuTimes> now = ParseProcStat(ReadAll(m_path));
+    const std::map<int, CpuTimes> now = ParseProcStat(m_stat.Read());
     std::array<double, 4> busy{};
     if (m_collected) {
         for (int cpu = 0; cpu <= m_maxCpu; ++cpu) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "process/KeptFile.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -45,6 +47,7 @@ public:
 
 private:
     QString m_path;
+    KeptFile m_stat;
     int m_maxCpu = 0;
     std::map<int, CpuTimes> m_previous;
     bool m_collected = false;
