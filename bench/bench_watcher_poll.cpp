@@ -17,7 +17,7 @@ int BareCount()
     DIR *dir = ::opendir("/proc");
     int count = 0;
     while (const dirent *entry = ::readdir(dir))
-        count += IsPidName(entry->d_name) ? 1 : 0;
+        count += PidOfName(entry->d_name) >= 0 ? 1 : 0;
     ::closedir(dir);
     return count;
 }

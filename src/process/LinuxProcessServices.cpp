@@ -11,21 +11,28 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <memory>
 
 namespace {
 
-QByteArray ReadSmallFile(const QByteArray &path)
+// The file's content; on failure, what was read and the errno in `error`.
+QByteArray ReadSmallFile(const QByteArray &path, int *error = nullptr)
 {
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        if (error)
+            *error = errno;
         return {};
+    }
     QByteArray content;
     char buffer[4096];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
+        if (got < 0 && error)
+            *error = errno;
         if (got <= 0)
             break;
         content.append(buffer, got);
@@ -53,11 +60,12 @@ std::optional<std::vector<int>> NumericEntries(const QByteArray &folder)
         return std::nullopt;
     std::vector<int> ids;
     while (const dirent *entry = ::readdir(dir)) {
-        if (IsPidName(entry->d_name))
-            ids.push_back(std::atoi(entry->d_name));
+        if (const int id = PidOfName(entry->d_name); id >= 0)
+            ids.push_back(id);
     }
     ::closedir(dir);
-    std::sort(ids.begin(), ids.end());
+    if (!std::is_sorted(ids.begin(), ids.end())) // /proc lists pids in rising order already
+        std::sort(ids.begin(), ids.end());
     return ids;
 }
 
@@ -101,68 +109,289 @@ QByteArray TaskFolder(const QByteArray &root, int pid)
     return root + '/' + QByteArray::number(pid) + "/task";
 }
 
+// What a look at one task id found. /proc answers for thread ids too, though it lists only
+// processes.
+enum class Presence { Gone, Running, Unknown };
+struct TaskLook {
+    Presence presence = Presence::Unknown;
+    TaskStatus status;
+};
+
+Presence TaskPresence(const QByteArray &root, int id)
+{
+    if (::access((root + '/' + QByteArray::number(id)).constData(), F_OK) == 0)
+        return Presence::Running;
+    return errno == ENOENT ? Presence::Gone : Presence::Unknown;
+}
+
+TaskLook LookAtTask(const QByteArray &root, int id)
+{
+    // Most ids handed out between two polls belong to tasks already ended: asked cheaply first.
+    if (const Presence presence = TaskPresence(root, id); presence != Presence::Running)
+        return {presence, {}};
+    int error = 0;
+    const QByteArray content = ReadSmallFile(PidPath(root, id, "status"), &error);
+    if (error == ENOENT || error == ESRCH)
+        return {Presence::Gone, {}};
+    const std::optional<TaskStatus> status = ParseTaskStatus(content);
+    return status ? TaskLook{Presence::Running, *status} : TaskLook{};
+}
+
+// Clock ticks after boot, as /proc gives start times in.
+quint64 TicksSinceBoot()
+{
+    static const long perSecond = std::max(1L, ::sysconf(_SC_CLK_TCK));
+    timespec now{};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    return quint64(now.tv_sec) * quint64(perSecond) + quint64(now.tv_nsec) / quint64(1000000000L / perSecond);
+}
+
+// Beyond this many new pids at once, listing the folder costs less than looking at each.
+constexpr long kMostLooks = 64;
+// Tasks kept as young: enough for the short jobs of a busy build.
+constexpr size_t kMostYoung = 64;
+
 } // namespace
 
-LinuxProcessServices::LinuxProcessServices(QByteArray procRoot) : m_root(std::move(procRoot)) {}
+LinuxProcessServices::LinuxProcessServices(QByteArray procRoot)
+    : m_root(std::move(procRoot)), m_loadAvg(m_root + "/loadavg")
+{
+}
 
-std::optional<std::vector<ProcessRecord>> LinuxProcessServices::Snapshot()
+bool LinuxProcessServices::Update(std::vector<qint32> *started)
+{
+    // Read before the table, so that a change meanwhile shows at the next call.
+    std::optional<SystemActivity> activity = ParseLoadAvg(m_loadAvg.Read());
+    if (activity && activity == m_updatedAt)
+        return true;
+    std::vector<Young> met;
+    if (activity && m_updatedAt && CanFollow()) {
+        // A task that starts or ends while the others are looked at moves the moment: then
+        // again, up to the later one.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const Followed followed = Follow(*m_updatedAt, *activity, met, started);
+            if (followed == Followed::Done) {
+                m_updatedAt = activity;
+                return true;
+            }
+            if (followed == Followed::Cannot)
+                break;
+        }
+    }
+    // After the pids wrapped around, the pids up to the last one handed out may have been
+    // handed out again.
+    const bool wrapped = activity && m_updatedAt && activity->lastPid < m_updatedAt->lastPid;
+    if (!Refresh(started, wrapped ? activity->lastPid : 0)) {
+        m_updatedAt.reset();
+        return false;
+    }
+    m_updatedAt = activity;
+    // The young tasks still running, and those just met, end later: kept, so that their ends
+    // are explained then.
+    m_young.insert(m_young.end(), met.begin(), met.end());
+    std::erase_if(m_young, [&](const Young &task) { return TaskPresence(m_root, task.id) != Presence::Running; });
+    KeepYoungFew();
+    return true;
+}
+
+LinuxProcessServices::Followed LinuxProcessServices::Follow(const SystemActivity &before, SystemActivity &now,
+                                                            std::vector<Young> &met, std::vector<qint32> *started)
+{
+    // Every task that started since took a pid after the last one then, in order; every task
+    // that ended lowered the number of threads. (A pid handed out to a fork that failed, or
+    // is not done yet, counts as a task that started and ended: the sums still agree.)
+    met.clear();
+    const long handedOut = now.lastPid - before.lastPid;
+    if (handedOut < 0 || handedOut > kMostLooks)
+        return Followed::Cannot; // the pids wrapped around, or a burst
+    long ended = handedOut - (now.threads - before.threads);
+    for (long id = before.lastPid + 1; id <= now.lastPid; ++id) {
+        const TaskLook look = LookAtTask(m_root, int(id));
+        if (look.presence == Presence::Unknown)
+            return Followed::Cannot;
+        if (look.presence == Presence::Gone) {
+            --ended;
+            continue;
+        }
+        const TaskStatus &status = look.status;
+        met.push_back({int(id), status.tgid == id && !status.kthread && status.ppid != 2});
+    }
+    // The other ends: tasks that started lately are the likely ones, the latest first. An end
+    // among the older tasks is not looked for: the folder is listed then.
+    std::vector<size_t> gone; // falling indices into m_young
+    for (size_t i = m_young.size(); ended > 0 && i-- > 0;) {
+        const Presence presence = TaskPresence(m_root, m_young[i].id);
+        if (presence == Presence::Unknown)
+            return Followed::Cannot;
+        if (presence == Presence::Gone) {
+            gone.push_back(i);
+            --ended;
+        }
+    }
+    // What was looked at belongs to the moment of the sums only if nothing happened meanwhile.
+    const std::optional<SystemActivity> after = ParseLoadAvg(m_loadAvg.Read());
+    if (after != now) {
+        if (!after)
+            return Followed::Cannot;
+        now = *after;
+        return Followed::Moved;
+    }
+    if (ended != 0)
+        return Followed::Cannot;
+
+    for (const size_t i : gone) {
+        if (Known *known = m_young[i].program ? Find(m_young[i].id) : nullptr) {
+            Count(*known, -1);
+            m_known.erase(m_known.begin() + (known - m_known.data()));
+        }
+        m_young.erase(m_young.begin() + qsizetype(i));
+    }
+    for (const Young &task : met) {
+        if (!task.program || Find(task.id)) // a listing may have met it already
+            continue;
+        const auto at = std::lower_bound(m_known.begin(), m_known.end(), task.id,
+                                         [](const Known &known, int wanted) { return known.pid < wanted; });
+        Count(*m_known.insert(at, NewKnown(task.id, true, TicksSinceBoot())), +1);
+        if (started)
+            started->push_back(task.id);
+    }
+    m_young.insert(m_young.end(), met.begin(), met.end());
+    KeepYoungFew();
+    return Followed::Done;
+}
+
+void LinuxProcessServices::KeepYoungFew()
+{
+    if (m_young.size() > kMostYoung)
+        m_young.erase(m_young.begin(), m_young.end() - qsizetype(kMostYoung));
+}
+
+bool LinuxProcessServices::Refresh(std::vector<qint32> *started, long reusedUpTo)
 {
     const std::optional<std::vector<int>> pids = NumericEntries(m_root);
     if (!pids)
+        return false;
+    ++m_listings;
+    const quint64 now = TicksSinceBoot();
+    // Both lists are sorted: walk them side by side, classifying only new pids.
+    std::vector<Known> known;
+    known.reserve(pids->size());
+    auto previous = m_known.begin();
+    for (const int pid : *pids) {
+        while (previous != m_known.end() && previous->pid < pid)
+            ++previous;
+        const bool met = previous != m_known.end() && previous->pid == pid;
+        if (met && pid > reusedUpTo) {
+            known.push_back(std::move(*previous));
+            continue;
+        }
+        const std::optional<StatFields> stat = ParseStat(ReadSmallFile(PidPath(m_root, pid, "stat")));
+        // A process that started after its pid was met is another one.
+        if (met && stat && stat->startTime < previous->seenAt) {
+            known.push_back(std::move(*previous));
+            continue;
+        }
+        known.push_back(NewKnown(pid, stat && !IsKernelThread(*stat), now));
+        if (known.back().program && started)
+            started->push_back(pid);
+    }
+    m_known = std::move(known);
+    m_programs = 0;
+    m_incarnationSum = 0;
+    for (const Known &entry : m_known)
+        Count(entry, +1);
+    return true;
+}
+
+bool LinuxProcessServices::CanFollow()
+{
+    if (!m_canFollow) {
+        const std::optional<TaskStatus> own = ParseTaskStatus(ReadSmallFile(m_root + "/self/status"));
+        m_canFollow = own && own->pidNamespaces == 1 && TaskPresence(m_root, 1) == Presence::Running;
+    }
+    return *m_canFollow;
+}
+
+LinuxProcessServices::Known LinuxProcessServices::NewKnown(int pid, bool program, quint64 seenAt)
+{
+    Known known;
+    known.pid = pid;
+    known.program = program;
+    known.seenAt = seenAt;
+    known.incarnation = ++m_incarnations;
+    return known;
+}
+
+void LinuxProcessServices::Count(const Known &known, int sign)
+{
+    if (!known.program)
+        return;
+    m_programs += sign;
+    m_incarnationSum = sign > 0 ? m_incarnationSum + known.incarnation : m_incarnationSum - known.incarnation;
+}
+
+void LinuxProcessServices::ReadName(Known &known)
+{
+    // The exe link names the executable; the stat file is read only where the link cannot be
+    // (another user's process, a process ending), for the name the kernel keeps.
+    QByteArray name = ChooseExeName(ReadLink(PidPath(m_root, known.pid, "exe")), {}, {});
+    if (name.isEmpty()) {
+        const std::optional<StatFields> stat = ParseStat(ReadSmallFile(PidPath(m_root, known.pid, "stat")));
+        if (!stat) // ended meanwhile: the table drops it at its next change
+            return;
+        const QByteArray cmdline =
+            stat->comm.size() == 15 ? ReadSmallFile(PidPath(m_root, known.pid, "cmdline")) : QByteArray();
+        name = ChooseExeName({}, stat->comm, cmdline);
+    }
+    known.name = DecodeLossless(name);
+    ++known.namings;
+}
+
+LinuxProcessServices::Known *LinuxProcessServices::Find(int pid)
+{
+    const auto found = std::lower_bound(m_known.begin(), m_known.end(), pid,
+                                        [](const Known &known, int wanted) { return known.pid < wanted; });
+    return found != m_known.end() && found->pid == pid ? &*found : nullptr;
+}
+
+std::optional<std::vector<ProcessRecord>> LinuxProcessServices::Snapshot()
+{
+    if (!Update(nullptr))
         return std::nullopt;
     std::vector<ProcessRecord> records;
-    records.reserve(pids->size() + 1);
-    records.push_back({0, QStringLiteral("idle")});
-    for (const int pid : *pids) {
-        const std::optional<StatFields> stat = ParseStat(ReadSmallFile(PidPath(m_root, pid, "stat")));
-        if (!stat || IsKernelThread(*stat))
-            continue; // vanished meanwhile, unreadable, or not a program
-        const QByteArray exeTarget = ReadLink(PidPath(m_root, pid, "exe"));
-        QByteArray cmdline;
-        if (exeTarget.isEmpty() && stat->comm.size() == 15)
-            cmdline = ReadSmallFile(PidPath(m_root, pid, "cmdline"));
-        records.push_back({pid, DecodeLossless(ChooseExeName(exeTarget, stat->comm, cmdline))});
+    records.reserve(m_known.size() + 1);
+    records.push_back({0, QStringLiteral("idle"), 0});
+    for (Known &known : m_known) {
+        if (!known.program)
+            continue;
+        // Read at the first two snapshots: a process met just before its exec still carried
+        // its parent's name the first time.
+        if (known.namings < 2)
+            ReadName(known);
+        if (!known.name.isEmpty())
+            records.push_back({known.pid, known.name, known.incarnation});
     }
     return records;
 }
 
+std::optional<ProcessRecord> LinuxProcessServices::Record(qint32 pid)
+{
+    Known *known = Find(pid);
+    if (!known || !known->program)
+        return std::nullopt;
+    ReadName(*known);
+    if (known->name.isEmpty())
+        return std::nullopt;
+    return ProcessRecord{known->pid, known->name, known->incarnation};
+}
+
 ProcessCount LinuxProcessServices::CountProcesses()
 {
-    // Read before the count, so a change while counting shows at the next call.
-    const std::optional<SystemActivity> activity = ParseLoadAvg(ReadSmallFile(m_root + "/loadavg"));
-    if (activity && activity == m_countedAt)
-        return m_lastCount;
-    const std::optional<std::vector<int>> pids = NumericEntries(m_root);
-    if (!pids) {
-        m_countedAt.reset();
+    ProcessCount count;
+    if (!Update(&count.started))
         return {};
-    }
-    // Both lists are sorted: walk them side by side, classifying only new pids. (A kernel
-    // thread's pid handed to a new process within one poll would be miscounted once; pids
-    // are reused only after the whole pid range went round.)
-    std::vector<KnownPid> known;
-    known.reserve(pids->size());
-    auto previous = m_known.cbegin();
-    ProcessCount count{1, 0}; // the idle record
-    for (const int pid : *pids) {
-        while (previous != m_known.cend() && previous->pid < pid)
-            ++previous;
-        bool counted;
-        if (previous != m_known.cend() && previous->pid == pid) {
-            counted = previous->counted;
-        } else {
-            const std::optional<StatFields> stat = ParseStat(ReadSmallFile(PidPath(m_root, pid, "stat")));
-            counted = stat && !IsKernelThread(*stat);
-        }
-        known.push_back({pid, counted});
-        if (counted) {
-            ++count.records;
-            count.pidSum += quint64(pid);
-        }
-    }
-    m_known = std::move(known);
-    m_countedAt = activity;
-    m_lastCount = count;
+    count.records = 1 + m_programs; // the idle record first
+    count.incarnationSum = m_incarnationSum;
     return count;
 }
 

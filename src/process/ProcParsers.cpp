@@ -49,6 +49,10 @@ std::optional<StatFields> ParseStat(QByteArrayView content)
     if (state.size() != 1 || !ParseNumber(ppid, stat.ppid) || !ParseNumber(flags, stat.flags))
         return std::nullopt;
     stat.state = state[0];
+    for (int field = 10; field < 22; ++field) // minflt ... itrealvalue
+        NextField(rest);
+    if (!ParseNumber(NextField(rest), stat.startTime))
+        stat.startTime = 0;
     return stat;
 }
 
@@ -92,15 +96,46 @@ QByteArray ChooseExeName(QByteArrayView exeTarget, QByteArrayView comm, QByteArr
     return comm.toByteArray();
 }
 
-bool IsPidName(const char *name)
+std::optional<TaskStatus> ParseTaskStatus(QByteArrayView content)
+{
+    // "Name:\tbash\nUmask:\t0022\nState:\tS (sleeping)\nTgid:\t42\n..."
+    TaskStatus status;
+    bool tgid = false;
+    bool ppid = false;
+    while (!content.isEmpty()) {
+        const qsizetype end = content.indexOf('\n');
+        QByteArrayView line = end < 0 ? content : content.first(end);
+        content = end < 0 ? QByteArrayView() : content.sliced(end + 1);
+        const qsizetype colon = line.indexOf(':');
+        if (colon < 0)
+            continue;
+        const QByteArrayView key = line.first(colon);
+        const QByteArrayView value = line.sliced(colon + 1).trimmed();
+        if (key == "Tgid")
+            tgid = ParseNumber(value, status.tgid);
+        else if (key == "PPid")
+            ppid = ParseNumber(value, status.ppid);
+        else if (key == "Kthread")
+            status.kthread = value == "1";
+        else if (key == "NSpid")
+            status.pidNamespaces = int(value.toByteArray().simplified().count(' ')) + (value.isEmpty() ? 0 : 1);
+    }
+    if (!tgid || !ppid)
+        return std::nullopt;
+    return status;
+}
+
+int PidOfName(const char *name)
 {
     if (*name == '\0')
-        return false;
+        return -1;
+    long long value = 0;
     for (const char *p = name; *p; ++p) {
-        if (*p < '0' || *p > '9')
-            return false;
+        if (*p < '0' || *p > '9' || value > 0x7FFFFFFF)
+            return -1;
+        value = value * 10 + (*p - '0');
     }
-    return true;
+    return value > 0x7FFFFFFF ? -1 : int(value);
 }
 
 std::optional<SystemActivity> ParseLoadAvg(QByteArrayView content)

@@ -16,10 +16,12 @@ struct StatFields {
     char state = '?';
     int ppid = 0;
     unsigned long flags = 0;
+    quint64 startTime = 0; // clock ticks after boot when it started; 0 when the line stops before
 };
 
-// /proc/PID/stat: "pid (comm) state ppid pgrp session tty_nr tpgid flags ...". comm may hold
-// spaces and parentheses, so it runs to the last ')'. nullopt when the text is not of that form.
+// /proc/PID/stat: "pid (comm) state ppid pgrp session tty_nr tpgid flags ... starttime ...",
+// starttime being the 22nd field. comm may hold spaces and parentheses, so it runs to the last
+// ')'. nullopt when the text up to the flags is not of that form.
 std::optional<StatFields> ParseStat(QByteArrayView content);
 
 // Kernel threads are not programs: the PF_KTHREAD flag, or kthreadd (pid 2) as parent.
@@ -49,5 +51,16 @@ struct SystemActivity {
 };
 std::optional<SystemActivity> ParseLoadAvg(QByteArrayView content);
 
-// True for a /proc directory entry that names a process (all digits, no sign, not empty).
-bool IsPidName(const char *name);
+// From /proc/ID/status, where ID may name a process or one of its threads.
+struct TaskStatus {
+    int tgid = 0;          // the process the task belongs to: ID itself for a process
+    int ppid = 0;
+    bool kthread = false;  // "Kthread: 1" (kernels from 6.0 on show it)
+    int pidNamespaces = 0; // how many pid namespaces know it (values of "NSpid"); 0 when not shown
+};
+// nullopt when Tgid or PPid is missing or not a number.
+std::optional<TaskStatus> ParseTaskStatus(QByteArrayView content);
+
+// The pid a /proc directory entry names (all digits, no sign, not empty); -1 when it names
+// none, or a number no pid reaches.
+int PidOfName(const char *name);

@@ -1,5 +1,8 @@
 #include "ProcessEntry.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 bool StartsWord(QChar previous)
 {
@@ -69,9 +72,12 @@ QString ProcessEntry(const QString &nameField, bool favorite, bool hidden, const
     return field + affinityText;
 }
 
-ProcessListing MakeListing(qint32 pid, const QString &name, bool favorite, bool hidden, const QString &affinity)
+ProcessListing MakeListing(qint32 pid, const QString &name, bool favorite, bool hidden, const QString &affinity,
+                           quint64 incarnation)
 {
-    return {pid, name, favorite, hidden, affinity, ProcessEntry(NameField(name), favorite, hidden, affinity)};
+    const QString field = NameField(name);
+    return {pid, name, favorite, hidden, affinity, ProcessEntry(field, favorite, hidden, affinity), incarnation,
+            TrimSpaces(field), {}};
 }
 
 bool ListedBefore(const ProcessListing &a, const ProcessListing &b)
@@ -81,6 +87,18 @@ bool ListedBefore(const ProcessListing &a, const ProcessListing &b)
     if (const int exact = QString::compare(a.text, b.text, Qt::CaseSensitive))
         return exact < 0;
     return a.pid < b.pid;
+}
+
+std::vector<ProcessListing> MergeListings(const std::vector<ProcessListing> &kept, std::vector<ProcessListing> moved)
+{
+    std::sort(moved.begin(), moved.end(), [](const ProcessListing &a, const ProcessListing &b) {
+        return ListedBefore(a, b);
+    });
+    std::vector<ProcessListing> merged;
+    merged.reserve(kept.size() + moved.size());
+    std::merge(kept.begin(), kept.end(), moved.begin(), moved.end(), std::back_inserter(merged),
+               [](const ProcessListing &a, const ProcessListing &b) { return ListedBefore(a, b); });
+    return merged;
 }
 
 QString EntryAffinity(const QString &entry)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <vector>
+
 // Columns are characters (code points): a character outside the Basic Multilingual Plane, an
 // emoji, takes one column like any other.
 
@@ -31,17 +33,26 @@ QString ProcessEntry(const QString &nameField, bool favorite, bool hidden, const
 // name is whole, however long.
 struct ProcessListing {
     qint32 pid = 0;
-    QString name; // the executable's file name in proper case
+    QString name = {}; // the executable's file name in proper case
     bool favorite = false;
     bool hidden = false;
-    QString affinity; // the affinity text
-    QString text;     // the row as the list shows it
+    QString affinity = {}; // the affinity text
+    QString text = {};     // the row as the list shows it
+    quint64 incarnation = 0; // tells the process from an earlier one of the same pid
+    QString key = {};    // the name as the name field holds it, trimmed: what a favorite's name is compared with
+    QString source = {}; // the file name as the system gave it
 };
-ProcessListing MakeListing(qint32 pid, const QString &name, bool favorite, bool hidden, const QString &affinity);
+ProcessListing MakeListing(qint32 pid, const QString &name, bool favorite, bool hidden, const QString &affinity,
+                           quint64 incarnation = 0);
 
 // The order of the list: the whole row without regard to case (marks included), then with
 // regard to it, then by process id.
 bool ListedBefore(const ProcessListing &a, const ProcessListing &b);
+
+// The rows in the list's order after a change: `kept` are rows already in that order, `moved`
+// rows new or changed in any order; they are put in their places among the kept ones (the
+// cost grows with the moved rows, not with the list).
+std::vector<ProcessListing> MergeListings(const std::vector<ProcessListing> &kept, std::vector<ProcessListing> moved);
 
 // The text from column 35 on.
 QString EntryAffinity(const QString &entry);

@@ -6,20 +6,29 @@
 #include <optional>
 #include <vector>
 
-// One record of a process snapshot: the process id and the file name of its executable
-// (no folder). The first record of every snapshot is the idle task, pid 0.
+// One record of a process snapshot: the process id, the file name of its executable (no
+// folder), and a number that tells this process from an earlier one of the same pid. The
+// first record of every snapshot is the idle task, pid 0.
 struct ProcessRecord {
     qint32 pid = 0;
     QString exeFile;
+    quint64 incarnation = 0;
 };
 
 // What the watcher compares between two polls: how many records a snapshot would give, and
-// a fingerprint of which processes they are (one ending while another starts between two
-// polls keeps the number but not the fingerprint).
+// a fingerprint of which processes they are: the sum of their incarnations. A process that
+// starts has a higher number than every process before it, so with the same number of
+// records the sum is the same only for the same processes (one ending while another starts
+// between two polls keeps the number, not the sum). Besides: the processes that started since
+// the previous count.
 struct ProcessCount {
     int records = -1; // -1: the process table could not be read
-    quint64 pidSum = 0;
-    bool operator==(const ProcessCount &) const = default;
+    quint64 incarnationSum = 0;
+    std::vector<qint32> started;
+    bool operator==(const ProcessCount &other) const
+    {
+        return records == other.records && incarnationSum == other.incarnationSum;
+    }
 };
 
 // What happened when a mask was set on every thread of a process.
@@ -47,8 +56,13 @@ public:
     virtual ~ProcessServices() = default;
 
     // Every user-space process (thread-group leaders, no kernel threads), after one record
-    // for the idle task, pid 0. nullopt when the process table cannot be read at all.
+    // for the idle task, pid 0. nullopt when the process table cannot be read at all. Meant to
+    // cost in proportion to what changed: a process met before is not read again once its
+    // name is settled (a process may exec soon after it starts).
     virtual std::optional<std::vector<ProcessRecord>> Snapshot() = 0;
+
+    // The record of one process now; nullopt when it is gone or is no program.
+    virtual std::optional<ProcessRecord> Record(qint32 pid) = 0;
 
     // The number of records Snapshot() would give now, idle record included, with the
     // fingerprint of their pids. Meant to be called several times a second: it reads no names.

@@ -96,11 +96,15 @@ void Form1::CheckPreviousInstance()
 
 void Form1::WakeFromAnotherStart()
 {
-    // Shown as it was left, in front; not re-placed and not refreshed.
+    // Shown as it was left, in front; not re-placed. Its rows are not kept while nobody sees
+    // them, so a window coming back from the tray or the taskbar shows them afresh.
+    const bool wasAway = !isVisible() || isMinimized();
     setWindowState(windowState() & ~Qt::WindowMinimized);
     showNormal();
     raise();
     activateWindow();
+    if (wasAway)
+        RefreshProcessPane();
 }
 
 void Form1::InitializeMainWindow()

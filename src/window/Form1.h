@@ -16,6 +16,7 @@
 #include <QMargins>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSet>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
@@ -77,6 +78,8 @@ public:
     // Process pane.
     void BuildProcessList();
     void RefreshProcessPane();
+    // The process list read again: the whole pane when it is seen, only the data otherwise.
+    void RefreshProcessList();
     void LayoutProcessPane();
     void LayoutFavoritesPane();
     // One row up or down in the active pane; negative rotation scrolls down.
@@ -132,10 +135,14 @@ public:
     qint32 SelectedPid = 0;
     // The rows of the process list as data, by process id.
     QHash<qint32, ProcessListing> ListedProcesses;
+    // Reads the processes into the data of the list: the started ones are read, the ended
+    // ones dropped; the affinity of every process when everyAffinity, otherwise of the new
+    // processes and the favorites only (what Set Now compares).
+    void ReadProcesses(bool everyAffinity);
 
     AffinityControl Affinity;
     IconCache Icons;
-    ProcessCount LastProcessCount{0, 0};
+    ProcessCount LastProcessCount{0, 0, {}};
     UsageSampler Usage;
     double CpuUsageNow[4] = {};
     double CpuUsageSum[4] = {};
@@ -260,6 +267,10 @@ private:
     // buttons off without a selection); the CPU boxes are left as they are.
     void ShowSelectionState();
     void List1_Click();
+    // The favorites' name fields, case-folded.
+    QSet<QString> FavoriteFields() const;
+    // Auto Set: the processes the watcher saw start get their favorite's affinity at once.
+    void PinStartedFavorites(const std::vector<qint32> &started);
     void Command5_Click();
     void Command7_Click();
     void Command8_Click();
@@ -309,6 +320,16 @@ private:
     bool m_exitAfterLoad = false; // an exit asked for while start-up let events through
     bool m_ended = false;
     bool m_exitByUser = false;
+    std::vector<ProcessListing> m_rows; // the process list in data, in its order
+    // What the marks of the rows came from at the last reading.
+    struct ListInputs {
+        QSet<QString> favorites; // the favorites' name fields, case-folded
+        QStringList hidden;
+        bool showAll = false;
+        bool operator==(const ListInputs &) const = default;
+    };
+    ListInputs m_listInputs;
+    int m_processRecords = 0;           // records of the last snapshot, the idle one included
     // The files: what reading them met, what they hold now, whether a failed save was told.
     FileProblem m_favoritesRead = FileProblem::None;
     FileProblem m_hiddenRead = FileProblem::None;

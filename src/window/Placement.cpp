@@ -127,6 +127,9 @@ void Form1::changeEvent(QEvent *event)
     const Qt::WindowStates before = static_cast<QWindowStateChangeEvent *>(event)->oldState();
     if (isMinimized() && isVisible() && !(before & (Qt::WindowMinimized | Qt::WindowMaximized)))
         TakePlacement();
+    // Restored from the taskbar: the rows were not kept while it was minimised.
+    if (!isMinimized() && isVisible() && (before & Qt::WindowMinimized))
+        RefreshProcessPane();
     Form_Resize();
 }
 

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 
 #include <algorithm>
 
@@ -88,6 +89,92 @@ std::optional<ProcessListing> Form1::SelectedListing() const
     return listed == ListedProcesses.cend() ? std::nullopt : std::optional<ProcessListing>(*listed);
 }
 
+QSet<QString> Form1::FavoriteFields() const
+{
+    // A process is a favorite when a favorite begins with its name field, without regard to
+    // case: the favorites' name fields, case-folded, say it at once.
+    QSet<QString> fields;
+    for (int row = 0; row < List2->count(); ++row)
+        fields.insert(EntryNameField(List2->item(row)->text()).toCaseFolded());
+    return fields;
+}
+
+void Form1::ReadProcesses(bool everyAffinity)
+{
+    const auto records = m_platform.processes.Snapshot();
+    if (!records) {
+        ShowMessage(QStringLiteral("PROCESSENTRY32 Error: Some files may not be listed!"), QMessageBox::NoIcon,
+                    QMessageBox::Ok, QMessageBox::NoButton, true);
+        m_processRecords = 0;
+        m_rows.clear();
+        ListedProcesses.clear();
+        return;
+    }
+    m_processRecords = int(records->size());
+    const HiddenNameSet hiddenNames(HiddenNames);
+    ListInputs inputs{FavoriteFields(), {}, ShowAll->isChecked()};
+    for (int i = 0; i < HiddenNames.ListCount(); ++i)
+        inputs.hidden.append(HiddenNames.List(i));
+    const bool sameInputs = inputs == m_listInputs;
+    m_listInputs = inputs;
+    // A row as the record gives it. The affinity is read for a new row, for a favorite (Set
+    // Now compares it) and for every row the pane shows; the others keep theirs. A process
+    // met before under the same name, with the favorites and hidden names as they were, keeps
+    // its row but for the affinity.
+    const auto listing = [&](const ProcessRecord &record, const ProcessListing *old) -> std::optional<ProcessListing> {
+        const bool readAffinity = !old || everyAffinity || old->favorite;
+        if (old && sameInputs && record.exeFile == old->source) {
+            if (!readAffinity)
+                return *old;
+            const QString affinity = AffinityTextOf(Affinity.GetAffinity(record.pid));
+            if (affinity == old->affinity)
+                return *old;
+            ProcessListing row = MakeListing(old->pid, old->name, old->favorite, old->hidden, affinity, old->incarnation);
+            row.source = old->source;
+            return row;
+        }
+        const QString name = ProperCase(CutAtNull(record.exeFile));
+        const bool hidden = hiddenNames.Hides(name);
+        if (hidden && !inputs.showAll)
+            return std::nullopt;
+        const bool favorite = inputs.favorites.contains(NameField(name).toCaseFolded());
+        const QString affinity = readAffinity || favorite ? AffinityTextOf(Affinity.GetAffinity(record.pid))
+                                                          : old->affinity;
+        ProcessListing row = MakeListing(record.pid, name, favorite, hidden, affinity, record.incarnation);
+        row.source = record.exeFile;
+        return row;
+    };
+    QHash<qint32, const ProcessRecord *> current;
+    current.reserve(qsizetype(records->size()));
+    for (const ProcessRecord &record : *records) {
+        if (record.pid > 0)
+            current.insert(record.pid, &record);
+    }
+    // The listed processes still there keep their place unless their row changed; the others
+    // go, and the new ones come in.
+    std::vector<ProcessListing> kept;
+    std::vector<ProcessListing> moved;
+    kept.reserve(m_rows.size());
+    for (const ProcessListing &old : m_rows) {
+        const auto record = current.find(old.pid);
+        if (record == current.end() || (*record)->incarnation != old.incarnation)
+            continue; // ended, or its pid went to another process
+        const std::optional<ProcessListing> row = listing(**record, &old);
+        current.erase(record);
+        if (row)
+            (row->text == old.text ? kept : moved).push_back(*row);
+    }
+    for (const ProcessRecord *record : std::as_const(current)) {
+        if (const std::optional<ProcessListing> row = listing(*record, nullptr))
+            moved.push_back(*row);
+    }
+    m_rows = MergeListings(kept, std::move(moved));
+    ListedProcesses.clear();
+    ListedProcesses.reserve(qsizetype(m_rows.size()));
+    for (const ProcessListing &row : m_rows)
+        ListedProcesses.insert(row.pid, row);
+}
+
 void Form1::BuildProcessList()
 {
     const std::optional<ProcessListing> previous = SelectedListing();
@@ -97,47 +184,21 @@ void Form1::BuildProcessList()
     for (int row = 0; row < List1->count(); ++row)
         before.push_back(List1->item(row)->data(kPidRole).toInt());
 
-    std::vector<ProcessListing> rows;
-    int counted = 0;
-    const auto records = m_platform.processes.Snapshot();
-    if (!records) {
-        ShowMessage(QStringLiteral("PROCESSENTRY32 Error: Some files may not be listed!"), QMessageBox::NoIcon,
-                    QMessageBox::Ok, QMessageBox::NoButton, true);
-    } else {
-        const HiddenNameSet hiddenNames(HiddenNames);
-        rows.reserve(records->size());
-        for (const ProcessRecord &record : *records) {
-            ++counted;
-            if (record.pid <= 0)
-                continue;
-            const QString name = ProperCase(CutAtNull(record.exeFile));
-            const bool hidden = hiddenNames.Hides(name);
-            if (hidden && !ShowAll->isChecked())
-                continue;
-            const QString affinity = AffinityTextOf(Affinity.GetAffinity(record.pid));
-            const bool favorite = FindListEntry(List2, NameField(name)) >= 0;
-            rows.push_back(MakeListing(record.pid, name, favorite, hidden, affinity));
-        }
-    }
-    // Case-insensitive order over the whole row, marks included.
-    std::sort(rows.begin(), rows.end(), [](const ProcessListing &a, const ProcessListing &b) {
-        return ListedBefore(a, b);
-    });
-
+    ReadProcesses(true);
     QHash<qint32, int> rowOfPid;
-    rowOfPid.reserve(qsizetype(rows.size()));
-    ListedProcesses.clear();
-    for (int row = 0; row < int(rows.size()); ++row) {
-        rowOfPid.insert(rows[size_t(row)].pid, row);
-        ListedProcesses.insert(rows[size_t(row)].pid, rows[size_t(row)]);
-    }
+    rowOfPid.reserve(qsizetype(m_rows.size()));
+    for (int row = 0; row < int(m_rows.size()); ++row)
+        rowOfPid.insert(m_rows[size_t(row)].pid, row);
+    // The selected process, if it is still the same process.
+    const bool selectionLives =
+        previous && ListedProcesses.value(previous->pid).incarnation == previous->incarnation;
     {
         const QSignalBlocker quiet(List1);
-        SyncProcessRows(List1, rows);
+        SyncProcessRows(List1, m_rows);
         // The selected process stays selected. When it ended, nothing is: no other process
         // becomes the target of Apply. (The first build selects the first row.)
-        int selected = previous ? rowOfPid.value(previous->pid, -1) : -1;
-        if (!previous && firstBuild && !rows.empty())
+        int selected = selectionLives ? rowOfPid.value(previous->pid, -1) : -1;
+        if (!previous && firstBuild && !m_rows.empty())
             selected = 0;
         if (selected >= 0) {
             if (!List1->item(selected)->isSelected())
@@ -153,7 +214,16 @@ void Form1::BuildProcessList()
     else
         ShowSelectionState(); // the same process, or none: the boxes stay as the user ticked them
     // The idle record is counted but never listed.
-    Label2->setText(QStringLiteral("Process (%1/%2)").arg(List1->count()).arg(qMax(0, counted - 1)));
+    Label2->setText(QStringLiteral("Process (%1/%2)").arg(List1->count()).arg(qMax(0, m_processRecords - 1)));
+}
+
+void Form1::RefreshProcessList()
+{
+    // Nobody sees the pane: the list Set Now reads is kept exact, nothing else is done.
+    if (!isVisible() || isMinimized())
+        ReadProcesses(false);
+    else
+        RefreshProcessPane();
 }
 
 void Form1::RefreshProcessPane()

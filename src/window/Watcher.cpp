@@ -3,7 +3,9 @@
 #include "Form1.h"
 #include "ListWidgets.h"
 #include "ProcessPane.h"
+#include "favorites/FavoritesStore.h"
 #include "favorites/SetNow.h"
+#include "process/HiddenNames.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -16,15 +18,11 @@ void Form1::Command3_Click()
     favorites.reserve(List2->count());
     for (int i = 0; i < List2->count(); ++i)
         favorites.append(List2->item(i)->text());
-    std::vector<ProcessListing> rows;
-    rows.reserve(List1->count());
-    for (int i = 0; i < List1->count(); ++i)
-        rows.push_back(ListedProcesses.value(List1->item(i)->data(kPidRole).toInt()));
-    const std::vector<AffinityRequest> requests = MatchFavorites(favorites, rows);
+    const std::vector<AffinityRequest> requests = MatchFavorites(favorites, m_rows);
     for (const AffinityRequest &request : requests)
         Affinity.SetAffinity(request.pid, request.affinity); // failures are not reported here
     if (!requests.empty())
-        RefreshProcessPane();
+        RefreshProcessList();
     Timer1.start();
 }
 
@@ -61,6 +59,9 @@ void Form1::Timer1_Timer()
     // Not only the number: one process ending while another starts between two polls leaves
     // the number as it was, and the new process would go unseen until the number next changed.
     const ProcessCount count = m_platform.processes.CountProcesses();
+    // (At the first poll every process looks new: those the first refresh applies, as always.)
+    if (Check1->isChecked() && LastProcessCount.records > 0)
+        PinStartedFavorites(count.started);
     if (count.records >= 0 && count != LastProcessCount) {
         LastProcessCount = count;
         // A refresh already pending keeps its time, so a steady churn of processes cannot
@@ -70,13 +71,34 @@ void Form1::Timer1_Timer()
     }
 }
 
+void Form1::PinStartedFavorites(const std::vector<qint32> &started)
+{
+    // A game or a build job gets its CPUs in the poll that sees it start, not half a second
+    // later. A process met before its exec carries its parent's name here; the deferred
+    // refresh catches it.
+    if (started.empty() || List2->count() == 0)
+        return;
+    const QStringList favorites = RowTexts(List2);
+    QSet<QString> names;
+    for (const QString &favorite : favorites)
+        names.insert(FavoriteName(favorite));
+    for (const qint32 pid : started) {
+        const std::optional<ProcessRecord> record = m_platform.processes.Record(pid);
+        if (!record)
+            continue;
+        const QString name = ProperCase(CutAtNull(record->exeFile));
+        if (!names.contains(TrimSpaces(NameField(name))) || HiddenNameSet(HiddenNames).Hides(name))
+            continue; // not a favorite, or hidden: a hidden process never gets a favorite's affinity
+        const ProcessListing row = MakeListing(pid, name, true, false, AffinityTextOf(Affinity.GetAffinity(pid)));
+        for (const AffinityRequest &request : MatchFavorites(favorites, {row}))
+            Affinity.SetAffinity(request.pid, request.affinity);
+    }
+}
+
 void Form1::Timer2_Timer()
 {
     Timer2.stop();
-    if (!isVisible() || isMinimized())
-        BuildProcessList(); // no icons and no layout for a window nobody sees
-    else
-        RefreshProcessPane();
+    RefreshProcessList(); // no icons, no layout and no rows for a window nobody sees
     if (Check1->isChecked())
         Command3_Click();
 }

@@ -1,5 +1,5 @@
 // What the process services read of one process: /proc/PID/stat, cmdline and the exe link,
-// and the name, row and cache key made of them; with /proc/loadavg.
+// and the name, row and cache key made of them; with /proc/loadavg and /proc/ID/status.
 #include "FuzzCheck.h"
 #include "favorites/IconCache.h"
 #include "process/LosslessText.h"
@@ -44,5 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString file = IconCache::FileNameOf(IconCache::KeyOfName(field));
     FUZZ_CHECK(!file.contains(u'/') && !file.contains(QChar(u'\0')) && file.toUtf8().size() <= 255);
     FUZZ_CHECK(file != QLatin1String(".") && file != QLatin1String(".."));
+
+    if (const std::optional<TaskStatus> status = ParseTaskStatus(Take(input)))
+        FUZZ_CHECK(status->pidNamespaces >= 0);
     return 0;
 }

@@ -5,8 +5,13 @@
 qint32 FakeProcessTable::Add(const QString &exeFile, quint32 mask, const QString &path)
 {
     const qint32 pid = m_nextPid++;
-    processes.insert(pid, {exeFile, mask, path, false, false});
+    processes.insert(pid, {exeFile, mask, path, false, false, ++m_incarnations});
     return pid;
+}
+
+void FakeProcessTable::Reuse(qint32 pid, const QString &exeFile, quint32 mask)
+{
+    processes.insert(pid, {exeFile, mask, {}, false, false, ++m_incarnations});
 }
 
 std::optional<std::vector<ProcessRecord>> FakeProcessTable::Snapshot()
@@ -14,24 +19,40 @@ std::optional<std::vector<ProcessRecord>> FakeProcessTable::Snapshot()
     ++snapshots;
     if (snapshotFails)
         return std::nullopt;
-    std::vector<ProcessRecord> records{{0, QStringLiteral("idle")}};
+    std::vector<ProcessRecord> records{{0, QStringLiteral("idle"), 0}};
     for (auto it = processes.cbegin(); it != processes.cend(); ++it)
-        records.push_back({it.key(), it->exeFile});
+        records.push_back({it.key(), it->exeFile, it->incarnation});
     return records;
+}
+
+std::optional<ProcessRecord> FakeProcessTable::Record(qint32 pid)
+{
+    ++recordReads;
+    const auto it = processes.constFind(pid);
+    if (it == processes.cend())
+        return std::nullopt;
+    return ProcessRecord{pid, it->exeFile, it->incarnation};
 }
 
 ProcessCount FakeProcessTable::CountProcesses()
 {
     if (snapshotFails)
         return {};
-    ProcessCount count{int(processes.size()) + 1 + extraRecords, 0};
-    for (auto it = processes.cbegin(); it != processes.cend(); ++it)
-        count.pidSum += quint64(it.key());
+    ProcessCount count{int(processes.size()) + 1 + extraRecords, 0, {}};
+    QSet<quint64> counted;
+    for (auto it = processes.cbegin(); it != processes.cend(); ++it) {
+        count.incarnationSum += it->incarnation;
+        counted.insert(it->incarnation);
+        if (!m_counted.contains(it->incarnation))
+            count.started.push_back(it.key());
+    }
+    m_counted = counted;
     return count;
 }
 
 ProcessAffinity FakeProcessTable::ReadAffinity(qint32 pid)
 {
+    ++affinityReads;
     const auto it = processes.constFind(pid);
     return it == processes.cend() ? ProcessAffinity{} : ProcessAffinity{it->mask, !it->mixedThreads};
 }

@@ -6,6 +6,11 @@
 //                  checks before it ends that its affinity is still the one it started with;
 //                  prints "churned <changed>" and ends (the number whose affinity changed).
 //   --rename-ms M  keeps renaming its main thread (comm) to odd names every M ms.
+//   --mixed N      N rounds, 10 ms apart, of the ways tasks come and go on a desktop: processes
+//                  and threads that live up to 300 ms, processes that run another program
+//                  (from the main thread, or from a second thread, which ends the first);
+//                  prints "mixed" and ends when all of them ended.
+//   --sleep-ms M   sleeps M ms and ends (the other program of --mixed).
 #include <sched.h>
 #include <sys/wait.h>
 
@@ -15,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -83,6 +89,45 @@ int Churn(int count)
     return 0;
 }
 
+// Tasks that come and go in every way the process table sees: see --mixed above.
+int Mixed(int rounds)
+{
+    std::srand(unsigned(rounds));
+    std::atomic<int> threads{0};
+    const auto lifetime = [] { return std::to_string(std::rand() % 300); };
+    for (int round = 0; round < rounds; ++round) {
+        const int kind = std::rand() % 4;
+        const std::string ms = lifetime();
+        if (kind == 1) {
+            ++threads;
+            std::thread([&threads, ms] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(ms.c_str())));
+                --threads;
+            }).detach();
+        } else if (::fork() == 0) {
+            if (kind == 0) {
+                ::usleep(useconds_t(std::atoi(ms.c_str())) * 1000);
+            } else if (kind == 2) {
+                ::execl("/proc/self/exe", "testchild", "--sleep-ms", ms.c_str(), nullptr);
+            } else {
+                std::thread([ms] { ::execl("/proc/self/exe", "testchild", "--sleep-ms", ms.c_str(), nullptr); }).detach();
+                ::pause();
+            }
+            ::_exit(0);
+        }
+        while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+        ::usleep(10000);
+    }
+    while (::wait(nullptr) > 0) {
+    }
+    while (threads > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::printf("mixed\n");
+    std::fflush(stdout);
+    return 0;
+}
+
 // The main thread's comm, which /proc/PID/stat shows, rewritten through /proc/self/comm.
 void Rename(int everyMs)
 {
@@ -112,7 +157,12 @@ int main(int argc, char **argv)
             busy = true;
         else if (!std::strcmp(argv[i], "--churn") && i + 1 < argc)
             return Churn(std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--rename-ms") && i + 1 < argc)
+        else if (!std::strcmp(argv[i], "--mixed") && i + 1 < argc)
+            return Mixed(std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--sleep-ms") && i + 1 < argc) {
+            ::usleep(useconds_t(std::atoi(argv[++i])) * 1000);
+            return 0;
+        } else if (!std::strcmp(argv[i], "--rename-ms") && i + 1 < argc)
             Rename(std::atoi(argv[++i]));
     }
     std::vector<std::thread> pool;

@@ -58,13 +58,13 @@ private slots:
             times.push_back(clock.elapsed());
         } // each child ends as the next one starts: the number of processes stays the same
         std::sort(times.begin(), times.end());
-        qInfo("start to applied over %zu starts: median %lld ms, maximum %lld ms (by design under 850 ms plus the "
-              "refresh)",
+        qInfo("start to applied over %zu starts: median %lld ms, maximum %lld ms (by design within one poll, 333 ms, "
+              "plus its cost)",
               times.size(), times[times.size() / 2], times.back());
         form.RealExit();
     }
 
-    void setNowMendsAThreadPutElsewhere()
+    void setNowMendsWhatAnotherProgramMoved()
     {
         ProgramHome home;
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.configFolder());
@@ -103,6 +103,21 @@ private slots:
         form.Command3_Click();
         QVERIFY(allOn(wanted));
         QCOMPARE(form.ListedProcesses.value(child.pid()).affinity, AffinityTexts[wanted]);
+
+        // The whole process moved by taskset while the window is away: the list Set Now reads
+        // shows it at the next rebuild, and Set Now puts it back.
+        form.showMinimized();
+        QVERIFY(form.isMinimized());
+        const QStringList moveAll{"-a", "-p", QString::number(1u << other, 16), QString::number(child.pid())};
+        QProcess taskset;
+        taskset.start("taskset", moveAll);
+        QVERIFY(taskset.waitForFinished(10000));
+        QCOMPARE(taskset.exitCode(), 0);
+        QVERIFY(allOn(1u << other));
+        form.RefreshProcessList();
+        QCOMPARE(form.ListedProcesses.value(child.pid()).affinity, AffinityTexts[1u << other]);
+        form.Command3_Click();
+        QVERIFY(allOn(wanted));
         form.RealExit();
     }
 };

@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QSystemTrayIcon>
 #include <QtTest>
 
 namespace {
@@ -223,7 +225,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(RowTextOfPid(form.List1, late), "*Late.exe" + QString(25, ' ') + "0", 5000);
     }
 
-    void watcherWhileHiddenRebuildsOnlyTheList()
+    void watcherWhileHiddenKeepsOnlyTheData()
     {
         FormFixture fixture;
         CountingIconSource icons;
@@ -235,9 +237,125 @@ private slots:
         QVERIFY(!form.isVisible());
         const int iconCalls = icons.calls;
         const qint32 second = fixture.table.Add("second.exe", 0xF, "/bin/sh");
-        QTRY_VERIFY_WITH_TIMEOUT(!RowTextOfPid(form.List1, second).isEmpty(), 5000);
-        QCOMPARE(icons.calls, iconCalls); // no icons painted for a window nobody sees
+        // The list Set Now reads has it; nothing a window needs (rows, icons) is done.
+        QTRY_VERIFY_WITH_TIMEOUT(form.ListedProcesses.contains(second), 5000);
+        QVERIFY(RowTextOfPid(form.List1, second).isEmpty());
+        QCOMPARE(icons.calls, iconCalls);
+        // Shown from the tray: the pane as it is now.
+        emit form.TrayIcon->activated(QSystemTrayIcon::DoubleClick);
+        QVERIFY(!RowTextOfPid(form.List1, second).isEmpty());
         QCOMPARE(form.Label2->text(), QString("Process (2/2)"));
+    }
+
+    void aStartedFavoriteIsPinnedInThePollThatSeesIt()
+    {
+        FormFixture fixture;
+        fixture.WriteProgramFile("MyFav.Affinity", CrLfFile({Fav("Game.exe", "1")}));
+        fixture.WriteSettings({{"AutoSet", "1"}});
+        fixture.table.Add("first.exe");
+        Form1 &form = fixture.Load();
+        QTRY_COMPARE_WITH_TIMEOUT(form.List1->count(), 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.Timer2.isActive(), 5000);
+        const int snapshots = fixture.table.snapshots;
+        const qint32 game = fixture.table.Add("game.exe", 0xF);
+        const qint32 other = fixture.table.Add("other.exe", 0xF);
+        // The poll sets it; the deferred refresh, half a second later, has not run yet.
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.table.processes[game].mask, 0x2u, 2000);
+        QVERIFY(form.Timer2.isActive());
+        QCOMPARE(fixture.table.snapshots, snapshots);
+        QCOMPARE(fixture.table.processes[other].mask, 0xFu);
+        // Only the started processes were read, one by one.
+        QCOMPARE(fixture.table.recordReads, 2);
+    }
+
+    void pidReuseIsReadAfresh()
+    {
+        FormFixture fixture;
+        const qint32 pid = fixture.table.Add("alpha.bin");
+        fixture.table.Add("other.bin");
+        Form1 &form = fixture.Load();
+        form.RefreshProcessPane();
+        form.List1->setCurrentRow(0);
+        QCOMPARE(form.SelectedPid, pid);
+        // Between two rebuilds the process ends and another gets its pid.
+        fixture.table.Remove(pid);
+        fixture.table.Reuse(pid, "beta.bin", 0x3);
+        form.RefreshProcessPane();
+        QCOMPARE(RowTextOfPid(form.List1, pid), NameField("Beta.bin") + "01");
+        QVERIFY(form.List1->selectedItems().isEmpty()); // not the process the user chose
+        // The same with the window in the tray.
+        form.windowHandle()->close();
+        fixture.table.Remove(pid);
+        fixture.table.Reuse(pid, "gamma.bin", 0x1);
+        form.RefreshProcessList();
+        QCOMPARE(form.ListedProcesses.value(pid).name, QString("Gamma.bin"));
+        QCOMPARE(form.ListedProcesses.value(pid).affinity, QString("0"));
+    }
+
+    void aHiddenRebuildCostsWhatChanged()
+    {
+        FormFixture fixture;
+        fixture.WriteProgramFile("MyFav.Affinity", CrLfFile({Fav("Game.exe", "1")}));
+        for (int i = 0; i < 200; ++i)
+            fixture.table.Add(QStringLiteral("p%1.bin").arg(i));
+        fixture.table.Add("game.exe");
+        Form1 &form = fixture.Load();
+        form.RefreshProcessPane();
+        form.windowHandle()->close(); // to the tray
+        const int reads = fixture.table.affinityReads;
+        fixture.table.Add("new.bin");
+        form.RefreshProcessList();
+        // The new process and the favorite's; none of the 200 others.
+        QCOMPARE(fixture.table.affinityReads - reads, 2);
+        QCOMPARE(form.ListedProcesses.size(), 202);
+    }
+
+    void theHiddenListStaysAFullRebuildsList()
+    {
+        // Random churn while the window is in the tray: starts, ends, pids used again, the
+        // favorites' processes moved to other CPUs from outside, threads that differ. After
+        // every step the list Set Now reads equals what a full rebuild of the pane reads.
+        FormFixture fixture;
+        fixture.WriteProgramFile("MyFav.Affinity", CrLfFile({Fav("Game.exe", "1"), Fav("Tool.bin", "0")}));
+        fixture.WriteProgramFile("Hidden.txt", "quiet.bin\r\n");
+        const QStringList names{"game.exe", "tool.bin", "quiet.bin", "shell.bin", "helper.bin", "Game.exe"};
+        QRandomGenerator random(16);
+        for (int i = 0; i < 20; ++i)
+            fixture.table.Add(names[random.bounded(int(names.size()))]);
+        Form1 &form = fixture.Load();
+        form.RefreshProcessPane();
+        form.windowHandle()->close();
+        const auto data = [&] {
+            QStringList rows;
+            for (const ProcessListing &row : form.ListedProcesses)
+                rows << QStringLiteral("%1 %2 %3").arg(row.pid).arg(row.text).arg(row.incarnation);
+            rows.sort();
+            return rows;
+        };
+        for (int step = 0; step < 200; ++step) {
+            const QList<qint32> pids = fixture.table.processes.keys();
+            const qint32 someone = pids.isEmpty() ? 0 : pids[random.bounded(int(pids.size()))];
+            switch (random.bounded(5)) {
+            case 0: fixture.table.Add(names[random.bounded(int(names.size()))], 0xF); break;
+            case 1: fixture.table.Remove(someone); break;
+            case 2:
+                fixture.table.Remove(someone);
+                fixture.table.Reuse(someone, names[random.bounded(int(names.size()))], 1u + random.bounded(15u));
+                break;
+            case 3: // another program moves a favorite's process, or one of its threads
+                if (form.ListedProcesses.value(someone).favorite) {
+                    fixture.table.processes[someone].mask = 1u + random.bounded(15u);
+                    fixture.table.processes[someone].mixedThreads = random.bounded(2) == 1;
+                }
+                break;
+            case 4: form.Command3_Click(); break; // Set Now
+            }
+            form.RefreshProcessList();
+            const QStringList hidden = data();
+            form.RefreshProcessPane(); // what the pane reads, everything
+            QCOMPARE(data(), hidden);
+            form.windowHandle()->close();
+        }
     }
 };
 

@@ -179,7 +179,7 @@ private slots:
         QTest::addColumn<QStringList>("requests"); // "pid:affinity"
         using Rows = std::vector<ProcessListing>;
         const auto row = [](const QString &name, bool favorite, bool hidden, const QString &affinity) {
-            return ProcessListing{0, name, favorite, hidden, affinity, {}};
+            return MakeListing(0, name, favorite, hidden, affinity);
         };
         QTest::newRow("different text is set") << QStringList{Fav("Game.exe", "01")}
                                                << Rows{row("Game.exe", true, false, "0123")}

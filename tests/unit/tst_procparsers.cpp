@@ -6,14 +6,17 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <functional>
 #include <unistd.h>
 
 namespace {
 
-QByteArray StatLine(int pid, const QByteArray &comm, int ppid, unsigned long flags, char state = 'S')
+QByteArray StatLine(int pid, const QByteArray &comm, int ppid, unsigned long flags, char state = 'S',
+                    qulonglong startTime = 100)
 {
     return QByteArray::number(pid) + " (" + comm + ") " + state + ' ' + QByteArray::number(ppid)
-           + " 1 1 0 -1 " + QByteArray::number(qulonglong(flags)) + " 0 0 0 0 5 3 0 0 20 0 1 0 100 0 0\n";
+           + " 1 1 0 -1 " + QByteArray::number(qulonglong(flags)) + " 0 0 0 0 5 3 0 0 20 0 1 0 "
+           + QByteArray::number(startTime) + " 0 0\n";
 }
 
 // A folder shaped like /proc, one process at a time.
@@ -34,6 +37,22 @@ public:
         Write(folder + "/cmdline", cmdline);
     }
     void RemoveProcess(int pid) { QDir(m_dir.filePath(QString::number(pid))).removeRecursively(); }
+    // The status file of a task (a process, or a thread of process tgid); folder may be "self".
+    void AddStatus(const QByteArray &folder, const QByteArray &content)
+    {
+        QVERIFY(QDir().mkpath(QFile::decodeName(root() + '/' + folder)));
+        Write(root() + '/' + folder + "/status", content);
+    }
+    void AddStatus(int id, int tgid, int ppid)
+    {
+        AddStatus(QByteArray::number(id), "Name:\tx\nTgid:\t" + QByteArray::number(tgid) + "\nPid:\t"
+                                              + QByteArray::number(id) + "\nPPid:\t" + QByteArray::number(ppid) + "\n");
+    }
+    void WriteLoadAvg(long threads, long lastPid)
+    {
+        Write(root() + "/loadavg", "0.00 0.00 0.00 1/" + QByteArray::number(qlonglong(threads)) + ' '
+                                       + QByteArray::number(qlonglong(lastPid)) + '\n');
+    }
 
 private:
     static void Write(const QByteArray &path, const QByteArray &content)
@@ -67,17 +86,27 @@ private slots:
         QTest::addColumn<QByteArray>("comm");
         QTest::addColumn<int>("ppid");
         QTest::addColumn<qulonglong>("flags");
-        QTest::newRow("plain") << StatLine(42, "bash", 1, 0x400100) << true << QByteArray("bash") << 1 << 0x400100ull;
+        QTest::addColumn<qulonglong>("startTime");
+        QTest::newRow("plain") << StatLine(42, "bash", 1, 0x400100, 'S', 7321) << true << QByteArray("bash") << 1
+                               << 0x400100ull << 7321ull;
+        QTest::newRow("as the kernel writes it")
+            << QByteArray("812 (kworker/u4:2-events_unbound) I 2 0 0 0 -1 69238880 0 0 0 0 0 12 0 0 20 0 1 0 "
+                          "1785236 0 0 18446744073709551615 0 0 0 0 0 0 0 2147483647 0 0 0 0 17 1 0 0 0 0 0\n")
+            << true << QByteArray("kworker/u4:2-events_unbound") << 2 << 69238880ull << 1785236ull;
         QTest::newRow("spaces and parentheses in comm")
-            << StatLine(7, "a) (b c", 3, 0) << true << QByteArray("a) (b c") << 3 << 0ull;
-        QTest::newRow("newline in comm") << StatLine(7, "x\ny", 1, 0) << true << QByteArray("x\ny") << 1 << 0ull;
-        QTest::newRow("empty comm") << StatLine(7, "", 1, 0) << true << QByteArray() << 1 << 0ull;
-        QTest::newRow("empty file") << QByteArray() << false << QByteArray() << 0 << 0ull;
-        QTest::newRow("cut after comm") << QByteArray("12 (cut)") << false << QByteArray() << 0 << 0ull;
-        QTest::newRow("cut before flags") << QByteArray("12 (cut) S 1 1 1") << false << QByteArray() << 0 << 0ull;
-        QTest::newRow("no pid") << QByteArray("(x) S 1 1 1 0 -1 0 0") << false << QByteArray() << 0 << 0ull;
-        QTest::newRow("letters for ppid") << QByteArray("12 (x) S one 1 1 0 -1 0 0") << false << QByteArray() << 0 << 0ull;
-        QTest::newRow("no closing parenthesis") << QByteArray("12 (x S 1 1 1 0 -1 0 0") << false << QByteArray() << 0 << 0ull;
+            << StatLine(7, "a) (b c", 3, 0) << true << QByteArray("a) (b c") << 3 << 0ull << 100ull;
+        QTest::newRow("newline in comm") << StatLine(7, "x\ny", 1, 0) << true << QByteArray("x\ny") << 1 << 0ull << 100ull;
+        QTest::newRow("empty comm") << StatLine(7, "", 1, 0) << true << QByteArray() << 1 << 0ull << 100ull;
+        QTest::newRow("stops after the flags") << QByteArray("12 (cut) S 1 1 1 0 -1 64") << true << QByteArray("cut") << 1
+                                               << 64ull << 0ull;
+        QTest::newRow("empty file") << QByteArray() << false << QByteArray() << 0 << 0ull << 0ull;
+        QTest::newRow("cut after comm") << QByteArray("12 (cut)") << false << QByteArray() << 0 << 0ull << 0ull;
+        QTest::newRow("cut before flags") << QByteArray("12 (cut) S 1 1 1") << false << QByteArray() << 0 << 0ull << 0ull;
+        QTest::newRow("no pid") << QByteArray("(x) S 1 1 1 0 -1 0 0") << false << QByteArray() << 0 << 0ull << 0ull;
+        QTest::newRow("letters for ppid") << QByteArray("12 (x) S one 1 1 0 -1 0 0") << false << QByteArray() << 0
+                                          << 0ull << 0ull;
+        QTest::newRow("no closing parenthesis") << QByteArray("12 (x S 1 1 1 0 -1 0 0") << false << QByteArray() << 0
+                                                << 0ull << 0ull;
     }
     void parseStat()
     {
@@ -93,6 +122,7 @@ private slots:
         QCOMPARE(stat->comm, comm);
         QCOMPARE(stat->ppid, ppid);
         QCOMPARE(qulonglong(stat->flags), flags);
+        QTEST(qulonglong(stat->startTime), "startTime");
     }
 
     void kernelThreads_data()
@@ -200,6 +230,55 @@ private slots:
         QVERIFY(afterSwap != afterEnd);
     }
 
+    void processesAreReadOnce()
+    {
+        ProcFixture proc;
+        proc.AddProcess(300, StatLine(300, "bash", 1, 0), "/usr/bin/bash");
+        LinuxProcessServices services(proc.root());
+        const auto recordOf = [&](int pid) {
+            const auto records = services.Snapshot();
+            for (const ProcessRecord &record : *records)
+                if (record.pid == pid)
+                    return record;
+            return ProcessRecord{};
+        };
+        const ProcessRecord first = recordOf(300);
+        QCOMPARE(first.exeFile, QString("bash"));
+        // It runs another program soon after it started (exec): the next snapshot sees that.
+        QVERIFY(QFile::remove(QFile::decodeName(proc.root()) + "/300/exe"));
+        QVERIFY(QFile::link("/usr/games/game", QFile::decodeName(proc.root()) + "/300/exe"));
+        QCOMPARE(recordOf(300).exeFile, QString("game"));
+        QCOMPARE(recordOf(300).incarnation, first.incarnation);
+        // From then on it is not read again.
+        QVERIFY(QFile::remove(QFile::decodeName(proc.root()) + "/300/exe"));
+        QVERIFY(QFile::link("/usr/bin/other", QFile::decodeName(proc.root()) + "/300/exe"));
+        QCOMPARE(recordOf(300).exeFile, QString("game"));
+        // One record read on its own reads it now.
+        QCOMPARE(services.Record(300)->exeFile, QString("other"));
+
+        // The pid ends, and another process gets it: another process, read afresh.
+        proc.RemoveProcess(300);
+        QCOMPARE(services.CountProcesses().records, 1);
+        proc.AddProcess(300, StatLine(300, "tool", 1, 0), "/opt/tool");
+        const ProcessCount count = services.CountProcesses();
+        QCOMPARE(count.started, std::vector<qint32>{300});
+        const ProcessRecord reused = recordOf(300);
+        QCOMPARE(reused.exeFile, QString("tool"));
+        QVERIFY(reused.incarnation != first.incarnation);
+        QCOMPARE(services.CountProcesses().started, std::vector<qint32>{}); // nothing new since
+        // Ended, and its pid handed out again (the pids wrapped around) between two counts: as
+        // many records, another count.
+        proc.WriteLoadAvg(50, 400);
+        const ProcessCount before = services.CountProcesses();
+        proc.RemoveProcess(300);
+        proc.AddProcess(300, StatLine(300, "again", 1, 0, 'S', 1ull << 40), "/opt/again");
+        proc.WriteLoadAvg(50, 300);
+        const ProcessCount after = services.CountProcesses();
+        QCOMPARE(after.records, before.records);
+        QVERIFY(after != before);
+        QCOMPARE(after.started, std::vector<qint32>{300});
+    }
+
     void loadAvg_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -222,6 +301,116 @@ private slots:
             QTEST(activity->threads, "threads");
             QTEST(activity->lastPid, "lastPid");
         }
+    }
+
+    void followsTheTableFromThePidsHandedOut()
+    {
+        // A system of init (1) and a shell (10) that the first count lists.
+        ProcFixture proc;
+        proc.AddStatus("self", "Tgid:\t10\nPPid:\t1\nNSpid:\t10\n");
+        proc.AddProcess(1, StatLine(1, "init", 0, 0));
+        proc.AddStatus(1, 1, 0);
+        proc.AddProcess(10, StatLine(10, "sh", 1, 0));
+        proc.AddStatus(10, 10, 1);
+        proc.WriteLoadAvg(50, 10);
+        LinuxProcessServices services(proc.root());
+        QCOMPARE(services.CountProcesses().records, 3);
+        QCOMPARE(services.FolderListings(), 1);
+
+        struct Step {
+            const char *what;
+            std::function<void()> change;
+            long threads, lastPid;
+            int records;
+            std::vector<qint32> started;
+            bool listed;
+        };
+        const Step steps[] = {
+            {"nothing happened", [] {}, 50, 10, 3, {}, false},
+            {"a process and a thread of it start",
+             [&] {
+                 proc.AddProcess(11, StatLine(11, "job", 10, 0));
+                 proc.AddStatus(11, 11, 10);
+                 proc.AddStatus(12, 11, 10); // a thread: /proc answers for it, lists it not
+             },
+             52, 12, 4, {11}, false},
+            {"a process starts and ends between two counts", [] {}, 52, 13, 4, {}, false},
+            {"a kernel thread starts",
+             [&] {
+                 proc.AddProcess(14, StatLine(14, "kworker/0:1", 2, kPfKthread));
+                 proc.AddStatus(14, 14, 2);
+             },
+             53, 14, 4, {}, false},
+            {"the process and its thread end",
+             [&] {
+                 proc.RemoveProcess(11);
+                 proc.RemoveProcess(12);
+             },
+             51, 14, 3, {}, false},
+            {"a process met in a listing ends: nothing tells which", [&] { proc.RemoveProcess(10); }, 50, 14, 2, {},
+             true},
+            {"a process starts after the pids wrapped around",
+             [&] {
+                 proc.AddProcess(5, StatLine(5, "late", 1, 0));
+                 proc.AddStatus(5, 5, 1);
+             },
+             51, 5, 3, {5}, true},
+            {"a burst of pids",
+             [&] {
+                 proc.AddProcess(200, StatLine(200, "burst", 1, 0));
+                 proc.AddStatus(200, 200, 1);
+             },
+             52, 200, 4, {200}, true},
+            {"a status file that does not read as one",
+             [&] {
+                 proc.AddProcess(201, StatLine(201, "odd", 1, 0));
+                 proc.AddStatus("201", "garbage");
+             },
+             53, 201, 5, {201}, true},
+            {"followed again after that", [&] { proc.AddStatus(202, 5, 1); }, 54, 202, 5, {}, false},
+            {"the pids wrap around again, and one that ended goes to another process",
+             [&] { proc.AddProcess(200, StatLine(200, "reborn", 1, 0, 'S', 1ull << 40)); }, 54, 200, 5, {200}, true},
+        };
+        for (const Step &step : steps) {
+            step.change();
+            proc.WriteLoadAvg(step.threads, step.lastPid);
+            const int listings = services.FolderListings();
+            const ProcessCount count = services.CountProcesses();
+            QVERIFY2(count.records == step.records, step.what);
+            QVERIFY2(count.started == step.started, step.what);
+            QVERIFY2((services.FolderListings() > listings) == step.listed, step.what);
+        }
+    }
+
+    void listsWhereTheFolderDoesNotShowEveryTask_data()
+    {
+        QTest::addColumn<QByteArray>("ownStatus");
+        QTest::addColumn<bool>("initShown");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("the system's own namespace") << QByteArray("Tgid:\t10\nPPid:\t1\nNSpid:\t10\n") << true << false;
+        QTest::newRow("a nested pid namespace") << QByteArray("Tgid:\t10\nPPid:\t1\nNSpid:\t4010\t10\n") << true
+                                                << true;
+        QTest::newRow("other users' processes hidden") << QByteArray("Tgid:\t10\nPPid:\t1\nNSpid:\t10\n") << false
+                                                       << true;
+        QTest::newRow("a kernel that shows no namespaces") << QByteArray("Tgid:\t10\nPPid:\t1\n") << true << true;
+    }
+    void listsWhereTheFolderDoesNotShowEveryTask()
+    {
+        QFETCH(QByteArray, ownStatus);
+        QFETCH(bool, initShown);
+        ProcFixture proc;
+        proc.AddStatus("self", ownStatus);
+        if (initShown)
+            proc.AddProcess(1, StatLine(1, "init", 0, 0));
+        proc.WriteLoadAvg(50, 10);
+        LinuxProcessServices services(proc.root());
+        services.CountProcesses();
+        proc.AddProcess(11, StatLine(11, "job", 1, 0));
+        proc.AddStatus(11, 11, 1);
+        proc.WriteLoadAvg(51, 11);
+        const int listings = services.FolderListings();
+        QCOMPARE(services.CountProcesses().started, std::vector<qint32>{11});
+        QTEST(services.FolderListings() > listings, "listed");
     }
 
     void countIsKeptWhileNothingStartsOrEnds()
@@ -261,18 +450,55 @@ private slots:
     void pidNames_data()
     {
         QTest::addColumn<QByteArray>("name");
-        QTest::addColumn<bool>("pid");
-        QTest::newRow("digits") << QByteArray("1234") << true;
-        QTest::newRow("empty") << QByteArray("") << false;
-        QTest::newRow("self") << QByteArray("self") << false;
-        QTest::newRow("mixed") << QByteArray("12a") << false;
-        QTest::newRow("sign") << QByteArray("-1") << false;
+        QTest::addColumn<int>("pid");
+        QTest::newRow("digits") << QByteArray("1234") << 1234;
+        QTest::newRow("largest") << QByteArray("2147483647") << 2147483647;
+        QTest::newRow("past any pid") << QByteArray("2147483648") << -1;
+        QTest::newRow("very long") << QByteArray("99999999999999999999999") << -1;
+        QTest::newRow("empty") << QByteArray("") << -1;
+        QTest::newRow("self") << QByteArray("self") << -1;
+        QTest::newRow("mixed") << QByteArray("12a") << -1;
+        QTest::newRow("sign") << QByteArray("-1") << -1;
     }
     void pidNames()
     {
         QFETCH(QByteArray, name);
-        QFETCH(bool, pid);
-        QCOMPARE(IsPidName(name.constData()), pid);
+        QTEST(PidOfName(name.constData()), "pid");
+    }
+
+    void taskStatus_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("tgid");
+        QTest::addColumn<int>("ppid");
+        QTest::addColumn<bool>("kthread");
+        QTest::addColumn<int>("namespaces");
+        const QByteArray head = "Name:\tbash\nUmask:\t0022\nState:\tS (sleeping)\n";
+        QTest::newRow("process") << head + "Tgid:\t42\nNgid:\t0\nPid:\t42\nPPid:\t1\nNSpid:\t42\nKthread:\t0\n"
+                                 << true << 42 << 1 << false << 1;
+        QTest::newRow("thread of another") << head + "Tgid:\t42\nPid:\t45\nPPid:\t1\n" << true << 42 << 1 << false << 0;
+        QTest::newRow("kernel thread") << head + "Tgid:\t7\nPPid:\t2\nKthread:\t1\n" << true << 7 << 2 << true << 0;
+        QTest::newRow("in a container") << head + "Tgid:\t900\nPPid:\t800\nNSpid:\t900\t3\n"
+                                        << true << 900 << 800 << false << 2;
+        QTest::newRow("no newline at the end") << QByteArray("Tgid:\t5\nPPid:\t1") << true << 5 << 1 << false << 0;
+        QTest::newRow("name that looks like a field") << QByteArray("Name:\tTgid: 9\nTgid:\t5\nPPid:\t1\n") << true << 5 << 1 << false << 0;
+        QTest::newRow("no Tgid") << head + "PPid:\t1\n" << false << 0 << 0 << false << 0;
+        QTest::newRow("Tgid not a number") << QByteArray("Tgid:\tx\nPPid:\t1\n") << false << 0 << 0 << false << 0;
+        QTest::newRow("empty") << QByteArray() << false << 0 << 0 << false << 0;
+    }
+    void taskStatus()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, valid);
+        const std::optional<TaskStatus> status = ParseTaskStatus(content);
+        QCOMPARE(status.has_value(), valid);
+        if (valid) {
+            QTEST(status->tgid, "tgid");
+            QTEST(status->ppid, "ppid");
+            QTEST(status->kthread, "kthread");
+            QTEST(status->pidNamespaces, "namespaces");
+        }
     }
 
     // The thread sweep against a scripted thread list. Each thread's mask is kept in a table:
