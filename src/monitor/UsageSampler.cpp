@@ -70,7 +70,8 @@ double BusyPercent(const CpuTimes &before, const CpuTimes &after)
         return later <= earlier ? quint64(0) : qMin(later - earlier, total);
     };
     const quint64 resting = qMin(passed(before.idle, after.idle) + passed(before.iowait, after.iowait), total);
-    return 100.0 * double(total - resting) / double(total);
+    // The share first: a share of at most 1 times 100 cannot round past 100.
+    return 100.0 * (double(total - resting) / double(total));
 }
 
 UsageSampler::UsageSampler(QString statPath) : m_path(std::move(statPath)), m_stat(QFile::encodeName(m_path)) {}

@@ -181,12 +181,16 @@ private slots:
         QTest::newRow("idle and iowait together went down") << CpuTimes{100, 60, 30} << CpuTimes{200, 70, 5} << 90.0;
         // A difference larger than the time that passed counts as all of it.
         QTest::newRow("idle beyond the time passed") << CpuTimes{100, 60, 0} << CpuTimes{150, 200, 0} << 0.0;
+        // 100 times a large count rounds up before the division would bring it back.
+        QTest::newRow("fully busy, huge counts") << CpuTimes{24636, 0, 0} << CpuTimes{999999999999930, 0, 0} << 100.0;
     }
     void busyShare()
     {
         QFETCH(CpuTimes, before);
         QFETCH(CpuTimes, after);
-        QTEST(BusyPercent(before, after), "busy");
+        const double busy = BusyPercent(before, after);
+        QTEST(busy, "busy");
+        QVERIFY2(busy >= 0 && busy <= 100, qPrintable(QString::number(busy, 'g', 17))); // exactly, not fuzzily
     }
 
     void samplerCollections()
