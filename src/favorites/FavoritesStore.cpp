@@ -58,14 +58,28 @@ QStringList OrderFavorites(const QStringList &entries, bool byAffinity)
             ordered.append(each.entry);
         return ordered;
     }
-    // Group index of an affinity text: its mask 1..15, or 16 for a text that is none of them.
-    const auto group = [](const QString &affinity) {
-        for (int mask = 1; mask < 16; ++mask)
-            if (AffinityTexts[mask] == affinity)
-                return mask;
-        return 16;
+    // The fifteen texts of CPUs 0 to 3 first, by mask; then the texts of larger
+    // sets, by their lowest CPU, then by mask; last the texts that are no set's text.
+    struct Group {
+        int kind = 2; // 0 CPUs 0 to 3, 1 larger sets, 2 no set's text
+        int lowest = 0;
+        CpuMask mask;
+        bool operator<(const Group &other) const
+        {
+            if (kind != other.kind)
+                return kind < other.kind;
+            if (lowest != other.lowest)
+                return lowest < other.lowest;
+            return mask < other.mask;
+        }
     };
-    std::vector<std::pair<int, const QString *>> grouped;
+    const auto group = [](const QString &affinity) {
+        const CpuMask mask = MaskFromText(affinity);
+        if (mask.IsEmpty() || AffinityTextOf(mask) != affinity)
+            return Group{};
+        return mask.Highest() <= 3 ? Group{0, 0, mask} : Group{1, mask.Lowest(), mask};
+    };
+    std::vector<std::pair<Group, const QString *>> grouped;
     grouped.reserve(sorted.size());
     for (const Keyed &each : sorted)
         grouped.push_back({group(EntryAffinity(each.entry)), &each.entry});

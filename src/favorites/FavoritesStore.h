@@ -28,6 +28,7 @@ FileProblem SaveFavoriteLines(const QString &path, const QStringList &entries);
 
 // The order of the favorites list: by the whole entry without regard to case (so by name,
 // then by affinity), equal entries in their old order. By affinity: grouped by the fifteen
-// affinity texts in rising mask order, each group in that order; entries whose affinity text
-// is none of the fifteen (a file edited by hand) follow at the end, so none is lost.
+// affinity texts of CPUs 0 to 3 in rising mask order, then the texts of larger sets by their
+// lowest CPU, then by mask, each group in that order; entries whose affinity text is no set's
+// text (a file edited by hand) follow at the end, so none is lost.
 QStringList OrderFavorites(const QStringList &entries, bool byAffinity);

@@ -76,29 +76,29 @@ double BusyPercent(const CpuTimes &before, const CpuTimes &after)
 
 UsageSampler::UsageSampler(QString statPath) : m_path(std::move(statPath)), m_stat(QFile::encodeName(m_path)) {}
 
-UsageSampler::OpenResult UsageSampler::Open(int maxCpu)
+UsageSampler::OpenResult UsageSampler::Open(const CpuMask &cpus)
 {
-    m_maxCpu = qBound(0, maxCpu, 3);
+    m_cpus = cpus;
     if (::access(QFile::encodeName(m_path).constData(), R_OK) != 0)
         return OpenResult::Unreadable;
-    const std::map<int, CpuTimes> cpus = ParseProcStat(m_stat.Read());
-    for (int cpu = 0; cpu <= m_maxCpu; ++cpu) {
-        if (cpus.count(cpu))
+    const std::map<int, CpuTimes> lines = ParseProcStat(m_stat.Read());
+    for (const int cpu : m_cpus.Cpus()) {
+        if (lines.count(cpu))
             return OpenResult::Ok;
     }
     return OpenResult::NoCpuLines;
 }
 
-std::array<double, 4> UsageSampler::Collect()
+std::vector<double> UsageSampler::Collect()
 {
     const std::map<int, CpuTimes> now = ParseProcStat(m_stat.Read());
-    std::array<double, 4> busy{};
+    std::vector<double> busy(size_t(m_cpus.Highest() + 1), 0.0);
     if (m_collected) {
-        for (int cpu = 0; cpu <= m_maxCpu; ++cpu) {
+        for (const int cpu : m_cpus.Cpus()) {
             const auto before = m_previous.find(cpu);
             const auto after = now.find(cpu);
             if (before != m_previous.end() && after != now.end())
-                busy[cpu] = BusyPercent(before->second, after->second);
+                busy[size_t(cpu)] = BusyPercent(before->second, after->second);
         }
     }
     m_previous = now;

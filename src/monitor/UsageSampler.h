@@ -1,12 +1,13 @@
 #pragma once
 
+#include "process/CpuMask.h"
 #include "process/KeptFile.h"
 
 #include <QByteArrayView>
 #include <QString>
 
-#include <array>
 #include <map>
+#include <vector>
 
 // CPU usage from /proc/stat: the share of time each CPU was busy between two collections.
 
@@ -28,19 +29,20 @@ std::map<int, CpuTimes> ParseProcStat(QByteArrayView content);
 // from 0 to the time that passed.
 double BusyPercent(const CpuTimes &before, const CpuTimes &after);
 
-// Samples CPUs 0 to 3 at most.
+// Samples a set of CPUs.
 class UsageSampler {
 public:
     enum class OpenResult { Ok, Unreadable, NoCpuLines };
 
     explicit UsageSampler(QString statPath = QStringLiteral("/proc/stat"));
 
-    // Checks the source: it must be readable and list at least one of CPUs 0 to maxCpu.
-    OpenResult Open(int maxCpu);
+    // Checks the source: it must be readable and list at least one of the CPUs.
+    OpenResult Open(const CpuMask &cpus);
 
-    // One collection: the busy percentage of CPUs 0 to maxCpu since the previous collection;
-    // 0 for the first collection, for a CPU without a line, and for CPUs above maxCpu.
-    std::array<double, 4> Collect();
+    // One collection: the busy percentage of every CPU since the previous collection, by CPU
+    // number up to the highest CPU sampled; 0 for the first collection, for a CPU without a
+    // line, and for CPUs not sampled.
+    std::vector<double> Collect();
 
     // Forgets the previous collection (the next one counts as the first).
     void Close();
@@ -48,7 +50,7 @@ public:
 private:
     QString m_path;
     KeptFile m_stat;
-    int m_maxCpu = 0;
+    CpuMask m_cpus;
     std::map<int, CpuTimes> m_previous;
     bool m_collected = false;
 };

@@ -7,9 +7,25 @@ const std::array<QString, 16> AffinityTexts = {
     QStringLiteral("23"), QStringLiteral("023"), QStringLiteral("123"), QStringLiteral("0123"),
 };
 
-QString AffinityTextOf(quint32 mask)
+namespace {
+// Whether the text holds nothing but the digits 0 to 3: the form of the first four CPUs.
+bool OfLowDigits(QStringView text)
 {
-    return AffinityTexts[mask & 0xF];
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'3')
+            return false;
+    return true;
+}
+} // namespace
+
+QString AffinityTextOf(const CpuMask &mask)
+{
+    if (mask.Highest() <= 3)
+        return AffinityTexts[mask.LowBits() & 0xF];
+    const QString list = CpuListText(mask);
+    return OfLowDigits(list) ? list + u'-' + list : list;
 }
 
 QString AffinityTextOf(const ProcessAffinity &affinity)
@@ -17,9 +33,19 @@ QString AffinityTextOf(const ProcessAffinity &affinity)
     return affinity.uniform ? AffinityTextOf(affinity.mask) : AffinityTextOf(affinity.mask) + u'~';
 }
 
-int MaxCpuFor(int processors)
+CpuMask MaskFromText(const QString &text)
 {
-    return qBound(0, processors - 1, 3);
+    if (!OfLowDigits(text)) {
+        if (const std::optional<CpuMask> list = ParseCpuList(text))
+            return *list;
+    }
+    CpuMask mask;
+    for (const QChar c : text) {
+        const int cpu = (c >= u'0' && c <= u'9') ? c.unicode() - u'0' : 0;
+        if (cpu <= 3)
+            mask.Set(cpu);
+    }
+    return mask;
 }
 
 QVector<qint32> MaskToBits(qint32 mask)
@@ -33,35 +59,6 @@ QVector<qint32> MaskToBits(qint32 mask)
     return bits;
 }
 
-quint32 MaskFromText(const QString &text)
-{
-    quint32 mask = 0;
-    for (const QChar c : text) {
-        const int cpu = (c >= u'0' && c <= u'9') ? c.unicode() - u'0' : 0;
-        if (cpu >= 0 && cpu <= 3)
-            mask |= quint32(1) << cpu;
-    }
-    return mask;
-}
-
-QString TextFromChecks(const CpuChecks &checks)
-{
-    QString text;
-    for (int cpu = 0; cpu < 4; ++cpu) {
-        if (checks[cpu])
-            text.append(QChar(u'0' + cpu));
-    }
-    return text;
-}
-
-CpuChecks ChecksFromText(const QString &text)
-{
-    CpuChecks checks{};
-    for (int cpu = 0; cpu < 4; ++cpu)
-        checks[cpu] = text.contains(QChar(u'0' + cpu));
-    return checks;
-}
-
 ProcessAffinity AffinityControl::GetAffinity(qint32 pid)
 {
     return m_services.ReadAffinity(pid);
@@ -73,4 +70,9 @@ void AffinityControl::SetAffinity(qint32 pid, const QString &text)
         return;
     if (pid == 0 || !m_services.WriteAffinity(pid, MaskFromText(text)).succeeded())
         AffinityFailed = 1;
+}
+
+CpuMask AffinityControl::Reachable(qint32 pid, const CpuMask &wanted)
+{
+    return wanted & m_services.AllowedCpus(pid);
 }

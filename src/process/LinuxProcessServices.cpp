@@ -90,18 +90,24 @@ int ConfiguredCpus()
     return cpus;
 }
 
-// The low 32 bits of one thread's mask; nullopt when it cannot be read (it ended).
-std::optional<quint32> ThreadMask(int tid, CpuSet &scratch)
+// One thread's mask; nullopt when it cannot be read (it ended).
+std::optional<CpuMask> ThreadMask(int tid, CpuSet &scratch)
 {
     CPU_ZERO_S(scratch.size, scratch.set);
     if (::sched_getaffinity(tid, scratch.size, scratch.set) != 0)
         return std::nullopt;
-    quint32 mask = 0;
-    for (int cpu = 0; cpu < 32; ++cpu) {
+    CpuMask mask;
+    for (int cpu = 0; cpu < std::min(scratch.count, CpuMask::kMaxCpus); ++cpu) {
         if (CPU_ISSET_S(cpu, scratch.size, scratch.set))
-            mask |= quint32(1) << cpu;
+            mask.Set(cpu);
     }
     return mask;
+}
+
+// A CPU list file of the kernel ("0-3,8"); nullopt when it cannot be read or holds none.
+std::optional<CpuMask> ReadCpuList(const QByteArray &path)
+{
+    return ParseCpuList(QString::fromLatin1(ReadSmallFile(path).trimmed()));
 }
 
 QByteArray TaskFolder(const QByteArray &root, int pid)
@@ -153,8 +159,8 @@ constexpr size_t kMostYoung = 64;
 
 } // namespace
 
-LinuxProcessServices::LinuxProcessServices(QByteArray procRoot)
-    : m_root(std::move(procRoot)), m_loadAvg(m_root + "/loadavg")
+LinuxProcessServices::LinuxProcessServices(QByteArray procRoot, QByteArray sysRoot)
+    : m_root(std::move(procRoot)), m_sysRoot(std::move(sysRoot)), m_loadAvg(m_root + "/loadavg")
 {
 }
 
@@ -403,11 +409,11 @@ ProcessAffinity LinuxProcessServices::ReadAffinity(qint32 pid)
     ProcessAffinity affinity;
     bool first = true;
     const auto take = [&](int tid) {
-        const std::optional<quint32> mask = ThreadMask(tid, cpus);
+        const std::optional<CpuMask> mask = ThreadMask(tid, cpus);
         if (!mask)
             return; // ended meanwhile
         affinity.uniform = affinity.uniform && (first || *mask == affinity.mask);
-        affinity.mask |= *mask;
+        affinity.mask = affinity.mask | *mask;
         first = false;
     };
     if (const std::optional<std::vector<int>> threads = NumericEntries(TaskFolder(m_root, pid)))
@@ -417,14 +423,14 @@ ProcessAffinity LinuxProcessServices::ReadAffinity(qint32 pid)
     return affinity;
 }
 
-ThreadSetReport LinuxProcessServices::WriteAffinity(qint32 pid, quint32 mask)
+ThreadSetReport LinuxProcessServices::WriteAffinity(qint32 pid, const CpuMask &mask)
 {
     if (pid <= 0)
         return {};
     CpuSet wanted(ConfiguredCpus());
     CPU_ZERO_S(wanted.size, wanted.set);
-    for (int cpu = 0; cpu < 32; ++cpu) {
-        if (mask & (quint32(1) << cpu))
+    for (const int cpu : mask.Cpus()) {
+        if (cpu < wanted.count)
             CPU_SET_S(cpu, wanted.size, wanted.set);
     }
     CpuSet scratch(ConfiguredCpus());
@@ -457,7 +463,35 @@ QString LinuxProcessServices::ExecutablePath(qint32 pid)
     return DecodeLossless(target);
 }
 
-int LinuxProcessServices::ProcessorCount()
+CpuMask LinuxProcessServices::OnlineCpus()
 {
-    return std::max(1, int(::sysconf(_SC_NPROCESSORS_ONLN)));
+    if (const std::optional<CpuMask> online = ReadCpuList(m_sysRoot + "/devices/system/cpu/online"))
+        return *online;
+    return CpuMask::Range(0, std::max(1, int(::sysconf(_SC_NPROCESSORS_ONLN))) - 1);
+}
+
+CpuMask LinuxProcessServices::AllowedCpus(qint32 pid)
+{
+    const CpuMask online = OnlineCpus();
+    if (pid <= 0)
+        return online;
+    // The process's cpuset by its path in the cpuset hierarchy: under cgroup v1 in the cpuset
+    // mount, under v2 in the unified tree, where a group without the cpuset controller has no
+    // file of its own and takes its parent's.
+    QByteArray path = ReadSmallFile(PidPath(m_root, pid, "cpuset")).trimmed();
+    if (!path.startsWith('/') || path.contains("/.."))
+        return online;
+    const QByteArray v1 = m_sysRoot + "/fs/cgroup/cpuset" + path + "/cpuset.effective_cpus";
+    if (const std::optional<CpuMask> cpus = ReadCpuList(v1))
+        return *cpus & online;
+    for (;;) {
+        for (const char *tree : {"/fs/cgroup", "/fs/cgroup/unified"}) {
+            const QByteArray v2 = m_sysRoot + tree + (path == "/" ? QByteArray() : path) + "/cpuset.cpus.effective";
+            if (const std::optional<CpuMask> cpus = ReadCpuList(v2))
+                return *cpus & online;
+        }
+        if (path == "/")
+            return online;
+        path.truncate(std::max<qsizetype>(path.lastIndexOf('/'), 1));
+    }
 }

@@ -9,19 +9,21 @@
 #include <vector>
 
 // The process services over a /proc tree. The root is "/proc" in the program; tests pass a
-// folder shaped like it, so snapshot and names can be checked on fixtures. Affinity and the
-// processor count always act on the real system (pids are the kernel's).
+// folder shaped like it, so snapshot and names can be checked on fixtures; the same for "/sys",
+// where the online CPUs and cpusets are read. Affinity itself always acts on the real system
+// (pids are the kernel's).
 class LinuxProcessServices final : public ProcessServices {
 public:
-    explicit LinuxProcessServices(QByteArray procRoot = "/proc");
+    explicit LinuxProcessServices(QByteArray procRoot = "/proc", QByteArray sysRoot = "/sys");
 
     std::optional<std::vector<ProcessRecord>> Snapshot() override;
     std::optional<ProcessRecord> Record(qint32 pid) override;
     ProcessCount CountProcesses() override;
     ProcessAffinity ReadAffinity(qint32 pid) override;
-    ThreadSetReport WriteAffinity(qint32 pid, quint32 mask) override;
+    ThreadSetReport WriteAffinity(qint32 pid, const CpuMask &mask) override;
     QString ExecutablePath(qint32 pid) override;
-    int ProcessorCount() override;
+    CpuMask OnlineCpus() override;
+    CpuMask AllowedCpus(qint32 pid) override;
 
     // How often the folder was listed; the other changes were followed from the pids handed
     // out. For the tests and benchmarks that check the table is not read in full at every change.
@@ -69,6 +71,7 @@ private:
     Known *Find(int pid);
 
     QByteArray m_root;
+    QByteArray m_sysRoot;
     KeptFile m_loadAvg;
     QByteArray m_ownMountNamespace;
     bool m_ownNamespaceRead = false;

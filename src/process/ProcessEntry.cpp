@@ -1,5 +1,7 @@
 #include "ProcessEntry.h"
 
+#include "Affinity.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -72,12 +74,13 @@ QString ProcessEntry(const QString &nameField, bool favorite, bool hidden, const
     return field + affinityText;
 }
 
-ProcessListing MakeListing(qint32 pid, const QString &name, bool favorite, bool hidden, const QString &affinity,
+ProcessListing MakeListing(qint32 pid, const QString &name, bool favorite, bool hidden, const ProcessAffinity &cpus,
                            quint64 incarnation)
 {
     const QString field = NameField(name);
+    const QString affinity = AffinityTextOf(cpus);
     return {pid, name, favorite, hidden, affinity, ProcessEntry(field, favorite, hidden, affinity), incarnation,
-            TrimSpaces(field), {}};
+            TrimSpaces(field), {}, cpus};
 }
 
 bool ListedBefore(const ProcessListing &a, const ProcessListing &b)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProcessServices.h"
+
 #include <QString>
 
 #include <vector>
@@ -41,8 +43,9 @@ struct ProcessListing {
     quint64 incarnation = 0; // tells the process from an earlier one of the same pid
     QString key = {};    // the name as the name field holds it, trimmed: what a favorite's name is compared with
     QString source = {}; // the file name as the system gave it
+    ProcessAffinity cpus = {}; // the affinity the text is made from
 };
-ProcessListing MakeListing(qint32 pid, const QString &name, bool favorite, bool hidden, const QString &affinity,
+ProcessListing MakeListing(qint32 pid, const QString &name, bool favorite, bool hidden, const ProcessAffinity &cpus,
                            quint64 incarnation = 0);
 
 // The order of the list: the whole row without regard to case (marks included), then with

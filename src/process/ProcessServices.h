@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CpuMask.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -43,8 +45,8 @@ struct ThreadSetReport {
 
 // A process's affinity as its threads hold it (Linux affinity belongs to threads).
 struct ProcessAffinity {
-    quint32 mask = 0;     // the CPUs any of its threads may use (low 32 bits); 0 when unreadable
-    bool uniform = true;  // every thread holds the same set
+    CpuMask mask;        // the CPUs any of its threads may use; empty when unreadable
+    bool uniform = true; // every thread holds the same set
     bool operator==(const ProcessAffinity &) const = default;
 };
 
@@ -72,12 +74,16 @@ public:
     virtual ProcessAffinity ReadAffinity(qint32 pid) = 0;
 
     // Sets the mask on every thread of the process, including threads started meanwhile, and
-    // reads every thread back until all hold it.
-    virtual ThreadSetReport WriteAffinity(qint32 pid, quint32 mask) = 0;
+    // reads every thread back until all hold it (as the system narrowed it).
+    virtual ThreadSetReport WriteAffinity(qint32 pid, const CpuMask &mask) = 0;
 
     // Full path of the process's executable, reachable from this process; empty when unknown.
     virtual QString ExecutablePath(qint32 pid) = 0;
 
-    // Number of online processors, at least 1.
-    virtual int ProcessorCount() = 0;
+    // The CPUs online now, by number (there may be gaps); never empty.
+    virtual CpuMask OnlineCpus() = 0;
+
+    // The CPUs the process can be given: the online CPUs of its cpuset. All online CPUs when
+    // that cannot be read.
+    virtual CpuMask AllowedCpus(qint32 pid) = 0;
 };

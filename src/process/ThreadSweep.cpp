@@ -18,7 +18,7 @@ ThreadSetReport SetOnEveryThread(const ThreadAccess &threads)
     std::unordered_set<int> refused; // threads whose set failed are not tried again
     // What the kernel made of the mask (narrowed to the CPUs there are), read back from the
     // first thread that took it: the mask every thread is to hold.
-    std::optional<quint32> held;
+    std::optional<CpuMask> held;
     for (int pass = 0; pass < kMaxPasses; ++pass) {
         const std::optional<std::vector<int>> listed = threads.listThreads();
         if (!listed)
@@ -29,7 +29,7 @@ ThreadSetReport SetOnEveryThread(const ThreadAccess &threads)
                 continue;
             const bool isNew = seen.insert(tid).second;
             if (!isNew) {
-                const std::optional<quint32> now = threads.readThread(tid);
+                const std::optional<CpuMask> now = threads.readThread(tid);
                 if (!now || !held || *now == *held)
                     continue; // gone, or right
                 ++report.threadsMended;

@@ -17,7 +17,7 @@ struct ThreadAccess {
     // Sets the mask on one thread; 0 or the errno.
     std::function<int(int)> setThread;
     // The mask one thread holds now; nullopt when it is gone.
-    std::function<std::optional<quint32>(int)> readThread;
+    std::function<std::optional<CpuMask>(int)> readThread;
 };
 
 ThreadSetReport SetOnEveryThread(const ThreadAccess &threads);

@@ -83,7 +83,7 @@ void Form1::CreateCpuPanel()
 
 bool Form1::OpenUsageCounters()
 {
-    switch (Usage.Open(MaxCpu)) {
+    switch (Usage.Open(OnlineCpus)) {
     case UsageSampler::OpenResult::Unreadable:
         ShowMessage(QStringLiteral("Windows Performance Service disabled or broken?"), QMessageBox::NoIcon);
         return false;
@@ -94,17 +94,26 @@ bool Form1::OpenUsageCounters()
         break;
     }
     ReadTrayOptions();
-    for (int cpu = 0; cpu <= MaxCpu; ++cpu) {
-        CpuUsageNow[cpu] = 0;
-        CpuUsageSum[cpu] = 0;
-        AvgUse[cpu]->setEnabled(true);
-        Meter[cpu]->setEnabled(true);
-        Check11[cpu]->setEnabled(true);
+    CpuUsageNow.assign(size_t(OnlineCpus.Highest() + 1), 0.0);
+    CpuUsageSum = CpuUsageNow;
+    // The averages stay with CPUs 0 to 3; the graph shows every CPU, the labels over it the
+    // range when there are more than four.
+    for (int cpu = 0; cpu < 4; ++cpu) {
+        AvgUse[cpu]->setEnabled(OnlineCpus.Has(cpu));
+        Meter[cpu]->setEnabled(OnlineCpus.Has(cpu));
     }
-    LblCore2->setEnabled(MaxCpu > 1);
-    LblCore2A->setEnabled(MaxCpu > 1);
-    LblCore3->setEnabled(MaxCpu == 3);
-    LblCore3A->setEnabled(MaxCpu == 3);
+    LblCore2->setEnabled(OnlineCpus.Has(2));
+    LblCore2A->setEnabled(OnlineCpus.Has(2));
+    LblCore3->setEnabled(OnlineCpus.Has(3));
+    LblCore3A->setEnabled(OnlineCpus.Has(3));
+    if (ManyCpus()) {
+        LblCore2->hide();
+        LblCore3->hide();
+        QLabel *graphLabel = cpuOptions->findChild<QLabel *>(QStringLiteral("Label6_0"));
+        graphLabel->setText(QStringLiteral("0-%1").arg(OnlineCpus.Highest()));
+        graphLabel->setGeometry(12, 20, 69, 13);
+        graphLabel->setAlignment(Qt::AlignCenter);
+    }
     for (int cpu = 0; cpu < 4; ++cpu) {
         Meter[cpu]->SetImage(Asset("meter_empty.png"));
         AvgUse[cpu]->setText(QStringLiteral("0"));
@@ -119,38 +128,63 @@ void Form1::CloseUsageCounters()
 
 void Form1::SampleTick()
 {
-    const std::array<double, 4> busy = Usage.Collect();
+    const std::vector<double> busy = Usage.Collect();
     SampleCount += 1;
-    double total = 0;
-    for (int cpu = 0; cpu <= MaxCpu; ++cpu) {
-        CpuUsageNow[cpu] = busy[cpu];
-        total += busy[cpu];
-        CpuUsageSum[cpu] += busy[cpu];
+    double total = 0; // the whole machine's: the mean of its online CPUs
+    for (const int cpu : OnlineCpus.Cpus()) {
+        CpuUsageNow[size_t(cpu)] = busy[size_t(cpu)];
+        total += busy[size_t(cpu)];
+        CpuUsageSum[size_t(cpu)] += busy[size_t(cpu)];
     }
-    total /= MaxCpu + 1;
+    total /= OnlineCpus.Count();
     UpdateTrayIcon(total);
     if (!isVisible() || isMinimized() || isMaximized())
         return; // nobody sees the panel: sampling and the tray only
 
-    for (int cpu = 0; cpu <= MaxCpu; ++cpu) {
-        const double average = CpuUsageSum[cpu] / SampleCount;
+    for (int cpu = 0; cpu < 4; ++cpu) {
+        if (!OnlineCpus.Has(cpu))
+            continue;
+        const double average = CpuUsageSum[size_t(cpu)] / SampleCount;
         AvgUse[cpu]->setText(FormatPercent(average, 2));
         QImage meter = Asset("meter_empty.png");
         if (const int width = MeterWidth(average); width > 0) // an empty source means the whole bar
             QPainter(&meter).drawImage(QPoint(0, 0), Asset("meter_bar.png"), QRect(0, 0, width, 10));
         Meter[cpu]->SetImage(meter);
     }
-    QImage columns = Asset("led_lit.png");
-    {
-        QPainter painter(&columns);
-        for (int cpu = 0; cpu < 4; ++cpu) {
-            if (const int rows = UnlitRows(CpuUsageNow[cpu]); rows > 0)
-                painter.drawImage(QPoint(kColumnX[cpu], 0), Asset("led_unlit.png"), QRect(kColumnX[cpu], 0, 17, rows));
-        }
-    }
-    VertGraph->SetImage(columns);
+    VertGraph->SetImage(GraphColumns());
     CPUTTL->setText(FormatPercent(total, 1));
     LblElapsed->setText(FormatElapsed(SampleStart.secsTo(QDateTime::currentDateTime())));
+}
+
+QImage Form1::GraphColumns() const
+{
+    QImage columns = Asset("led_lit.png");
+    QPainter painter(&columns);
+    const auto unlit = [&](int left, int width, double busy) {
+        if (const int rows = UnlitRows(busy); rows > 0)
+            painter.drawImage(QPoint(left, 0), Asset("led_unlit.png"), QRect(left, 0, width, rows));
+    };
+    if (!ManyCpus()) {
+        for (int cpu = 0; cpu < 4; ++cpu)
+            unlit(kColumnX[cpu], 17, OnlineCpus.Has(cpu) ? CpuUsageNow[size_t(cpu)] : 0.0);
+        return columns;
+    }
+    // One column a CPU, side by side across the graph's width, made of one LED stripe of the
+    // four-column picture, with a dark gap between columns where there is room for one.
+    columns.fill(Qt::black);
+    const std::vector<int> cpus = OnlineCpus.Cpus();
+    const int width = columns.width();
+    const int height = columns.height();
+    const QRect stripe(8, 0, 1, height);
+    for (size_t i = 0; i < cpus.size(); ++i) {
+        const int left = int(i) * width / int(cpus.size());
+        const int right = int(i + 1) * width / int(cpus.size());
+        const int columnWidth = qMax(1, right - left - (right - left >= 3 ? 1 : 0));
+        painter.drawImage(QRect(left, 0, columnWidth, height), Asset("led_lit.png"), stripe);
+        if (const int rows = UnlitRows(CpuUsageNow[size_t(cpus[i])]); rows > 0)
+            painter.drawImage(QRect(left, 0, columnWidth, rows), Asset("led_unlit.png"), stripe.adjusted(0, 0, 0, rows - height));
+    }
+    return columns;
 }
 
 void Form1::ResetAverages()
@@ -159,8 +193,10 @@ void Form1::ResetAverages()
     VertGraph->SetImage(Asset("led_lit.png"));
     CPUTTL->setText(QStringLiteral("------"));
     LblElapsed->setText(QStringLiteral("--:--:--:--"));
-    for (int cpu = 0; cpu <= MaxCpu; ++cpu) {
-        CpuUsageSum[cpu] = 0;
+    std::fill(CpuUsageSum.begin(), CpuUsageSum.end(), 0.0);
+    for (int cpu = 0; cpu < 4; ++cpu) {
+        if (!OnlineCpus.Has(cpu))
+            continue;
         AvgUse[cpu]->setText(QStringLiteral("------"));
         Meter[cpu]->SetImage(Asset("meter_bar.png"));
     }

@@ -31,7 +31,8 @@ void Form1::Command1_Click()
     if (SelectedName.isEmpty() || !row || !FitsOnOneLine(row->name))
         return;
     Timer1.stop();
-    const QString affinity = TextFromChecks(TickedCpus());
+    const CpuMask chosen = ChosenCpus();
+    const QString affinity = chosen.IsEmpty() ? QString() : AffinityTextOf(chosen);
     if (affinity.isEmpty()) {
         ShowMessage(QStringLiteral("Please set the affinity first!"), QMessageBox::Information);
         Timer1.start();
@@ -61,10 +62,7 @@ void Form1::Command1_Click()
 void Form1::Command9_Click()
 {
     Timer1.stop();
-    CpuChecks allCpus{};
-    for (int cpu = 0; cpu < 4; ++cpu)
-        allCpus[cpu] = Check11[cpu]->isEnabled();
-    const QString affinity = TextFromChecks(allCpus);
+    const QString affinity = AffinityTextOf(OnlineCpus); // every CPU the machine has
     const QStringList paths = AddFavoriteDialog ? AddFavoriteDialog() : BrowseForExecutables();
     if (!paths.isEmpty()) {
         for (const QString &path : paths) {

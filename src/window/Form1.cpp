@@ -110,7 +110,8 @@ void Form1::WakeFromAnotherStart()
 void Form1::InitializeMainWindow()
 {
     StoreWorkAreaBottom();
-    MaxCpu = MaxCpuFor(m_platform.processes.ProcessorCount());
+    OnlineCpus = m_platform.processes.OnlineCpus();
+    SetUpCpuChoice();
     if (!OpenUsageCounters()) {
         StartAborted = true;
         Unload();

@@ -2,6 +2,7 @@
 
 #include "Platform.h"
 #include "favorites/IconCache.h"
+#include "favorites/SetNow.h"
 #include "monitor/TrayPicture.h"
 #include "monitor/UsageSampler.h"
 #include "process/Affinity.h"
@@ -25,6 +26,7 @@
 #include <memory>
 #include <optional>
 
+class CpuChooser;
 class Form2;
 class IconSource;
 class IconStrip;
@@ -124,7 +126,9 @@ public:
     bool HiddenChanged = false;
     QString AppFolder;
     QString CacheFolder;
-    int MaxCpu = 0;
+    CpuMask OnlineCpus; // the CPUs online when the program started, by number
+    // More than CPUs 0 to 3 online: the CPUs are chosen in a grid, not with the four boxes.
+    bool ManyCpus() const { return OnlineCpus.Highest() > 3; }
     int ActivePane = 0; // 0 none, 1 process pane, 2 favorites pane
     int SavedTop = 0;    // twips
     int SavedLeft = 0;   // twips
@@ -144,8 +148,10 @@ public:
     IconCache Icons;
     ProcessCount LastProcessCount{0, 0, {}};
     UsageSampler Usage;
-    double CpuUsageNow[4] = {};
-    double CpuUsageSum[4] = {};
+    std::vector<double> CpuUsageNow; // by CPU number
+    std::vector<double> CpuUsageSum;
+    // The graph of the CPUs' current usage: four columns, or one a CPU when there are more.
+    QImage GraphColumns() const;
     double SampleCount = 0;
     QDateTime SampleStart;
     int TrayColorIndex = 5; // the colour sample's tag
@@ -163,6 +169,7 @@ public:
     QWidget *Picture1 = nullptr; // process toolbar
     QWidget *Picture3 = nullptr; // favorites toolbar
     QCheckBox *Check11[4] = {};
+    CpuChooser *CpuChoice = nullptr; // in the boxes' place on a machine with more than four CPUs
     QPushButton *Command5 = nullptr; // Apply
     QPushButton *Command1 = nullptr; // Add to Fav
     QPushButton *Command4 = nullptr; // Options
@@ -260,7 +267,11 @@ private:
     void UnhookWindow();
 
     // Process list.
-    CpuChecks TickedCpus() const; // the four CPU boxes under the process pane
+    // The CPU boxes (or the grid) under the process pane fitted to the machine's CPUs.
+    void SetUpCpuChoice();
+    // The CPUs ticked under the process pane, and ticking them.
+    CpuMask ChosenCpus() const;
+    void ShowCpus(const CpuMask &mask);
     // The selected row as data; nullopt when no row is selected.
     std::optional<ProcessListing> SelectedListing() const;
     // The buttons, SelectedName and SelectedPid as the selected row's marks ask (all four
@@ -271,6 +282,8 @@ private:
     QSet<QString> FavoriteFields() const;
     // Auto Set: the processes the watcher saw start get their favorite's affinity at once.
     void PinStartedFavorites(const std::vector<qint32> &started);
+    // What Set Now narrows a favorite's CPUs to, process by process.
+    ReachableCpus Reachability();
     void Command5_Click();
     void Command7_Click();
     void Command8_Click();

@@ -1,5 +1,6 @@
 #include "Form2.h"
 
+#include "CpuGrid.h"
 #include "Form1.h"
 #include "ListWidgets.h"
 #include "favorites/FavoritesStore.h"
@@ -32,15 +33,27 @@ Form2::Form2(Form1 &main) : QWidget(&main, Qt::Popup | Qt::FramelessWindowHint),
 {
     setObjectName(QStringLiteral("Form2"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(kWidth, kHeight);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setAutoFillBackground(true);
     setFont(main.font());
 
-    Label3 = TextButton(this, "Label3", QString(), QRect(0, 0, kWidth, 121));
-    for (int cpu = 0; cpu < 4; ++cpu) {
+    // The four boxes, or on a machine with more CPUs the grid of every CPU, above "Apply".
+    int width = kWidth;
+    int applyTop = 81;
+    if (main.ManyCpus()) {
+        Grid = new CpuGrid(main.OnlineCpus, this);
+        width = qMax(kWidth, Grid->width());
+        applyTop = Grid->height() + 1;
+    }
+    setFixedSize(width, applyTop + kHeight - 81);
+    Label3 = TextButton(this, "Label3", QString(), QRect(0, 0, width, Grid ? height() : 121));
+    if (Grid) {
+        Grid->move((width - Grid->width()) / 2, 0);
+        Grid->raise();
+    }
+    for (int cpu = 0; cpu < 4 && !Grid; ++cpu) {
         Check1[cpu] = new QCheckBox(QStringLiteral("CPU %1").arg(cpu), this);
         Check1[cpu]->setObjectName(QStringLiteral("Check1_%1").arg(cpu));
         Check1[cpu]->setGeometry(31, 9 + 16 * cpu, 52, 13);
@@ -50,8 +63,8 @@ Form2::Form2(Form1 &main) : QWidget(&main, Qt::Popup | Qt::FramelessWindowHint),
         // Load: the boxes of the CPUs this machine has.
         Check1[cpu]->setEnabled(main.Check11[cpu]->isEnabled());
     }
-    Label1 = TextButton(this, "Label1", QStringLiteral("Apply"), QRect(0, 81, kWidth, 17));
-    Label2 = TextButton(this, "Label2", QStringLiteral("Cancel"), QRect(0, 97, kWidth, 17));
+    Label1 = TextButton(this, "Label1", QStringLiteral("Apply"), QRect(0, applyTop, width, 17));
+    Label2 = TextButton(this, "Label2", QStringLiteral("Cancel"), QRect(0, applyTop + 16, width, 17));
     for (QLabel *label : {Label1, Label2, Label3})
         label->installEventFilter(this);
     setMouseTracking(true);
@@ -60,8 +73,13 @@ Form2::Form2(Form1 &main) : QWidget(&main, Qt::Popup | Qt::FramelessWindowHint),
 
 void Form2::TickFromText(const QString &affinity)
 {
+    const CpuMask mask = MaskFromText(affinity);
+    if (Grid) {
+        Grid->Show(mask);
+        return;
+    }
     for (int cpu = 0; cpu < 4; ++cpu)
-        Check1[cpu]->setChecked(affinity.contains(QChar(u'0' + cpu)));
+        Check1[cpu]->setChecked(mask.Has(cpu));
 }
 
 void Form2::Highlight(int which)
@@ -96,10 +114,11 @@ bool Form2::eventFilter(QObject *watched, QEvent *event)
 
 void Form2::Label1_Click()
 {
-    CpuChecks ticked{};
-    for (int cpu = 0; cpu < 4; ++cpu)
-        ticked[cpu] = Check1[cpu]->isChecked(); // disabled boxes count too: they cannot be cleared
-    const QString affinity = TextFromChecks(ticked);
+    CpuMask ticked = Grid ? Grid->Chosen() : CpuMask();
+    for (int cpu = 0; cpu < 4 && !Grid; ++cpu)
+        if (Check1[cpu]->isChecked()) // disabled boxes count too: they cannot be cleared
+            ticked.Set(cpu);
+    const QString affinity = ticked.IsEmpty() ? QString() : AffinityTextOf(ticked);
     if (affinity.isEmpty()) {
         close();
         return;

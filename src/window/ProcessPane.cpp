@@ -1,6 +1,7 @@
 // The process pane: building the list, the selection and its buttons, Apply, H, U, Show All.
 #include "ProcessPane.h"
 
+#include "CpuGrid.h"
 #include "Form1.h"
 #include "ListWidgets.h"
 #include "process/Affinity.h"
@@ -72,12 +73,37 @@ QListWidgetItem *SelectedItem(const QListWidget *list)
 
 } // namespace
 
-CpuChecks Form1::TickedCpus() const
+void Form1::SetUpCpuChoice()
 {
-    CpuChecks ticked{};
+    for (int cpu = 0; cpu < 4; ++cpu) {
+        Check11[cpu]->setEnabled(OnlineCpus.Has(cpu));
+        Check11[cpu]->setVisible(!ManyCpus());
+    }
+    if (!ManyCpus() || CpuChoice)
+        return;
+    // Where the four boxes stood.
+    CpuChoice = new CpuChooser(OnlineCpus, Picture1);
+    CpuChoice->setGeometry(TwipsToPixels(75), TwipsToPixels(45), TwipsToPixels(1740), TwipsToPixels(390));
+    CpuChoice->show();
+}
+
+CpuMask Form1::ChosenCpus() const
+{
+    if (CpuChoice)
+        return CpuChoice->Chosen();
+    CpuMask ticked;
     for (int cpu = 0; cpu < 4; ++cpu)
-        ticked[cpu] = Check11[cpu]->isChecked();
+        if (Check11[cpu]->isChecked())
+            ticked.Set(cpu);
     return ticked;
+}
+
+void Form1::ShowCpus(const CpuMask &mask)
+{
+    if (CpuChoice)
+        CpuChoice->Show(mask);
+    for (int cpu = 0; cpu < 4; ++cpu)
+        Check11[cpu]->setChecked(mask.Has(cpu));
 }
 
 std::optional<ProcessListing> Form1::SelectedListing() const
@@ -126,8 +152,8 @@ void Form1::ReadProcesses(bool everyAffinity)
         if (old && sameInputs && record.exeFile == old->source) {
             if (!readAffinity)
                 return *old;
-            const QString affinity = AffinityTextOf(Affinity.GetAffinity(record.pid));
-            if (affinity == old->affinity)
+            const ProcessAffinity affinity = Affinity.GetAffinity(record.pid);
+            if (affinity == old->cpus)
                 return *old;
             ProcessListing row = MakeListing(old->pid, old->name, old->favorite, old->hidden, affinity, old->incarnation);
             row.source = old->source;
@@ -138,8 +164,7 @@ void Form1::ReadProcesses(bool everyAffinity)
         if (hidden && !inputs.showAll)
             return std::nullopt;
         const bool favorite = inputs.favorites.contains(NameField(name).toCaseFolded());
-        const QString affinity = readAffinity || favorite ? AffinityTextOf(Affinity.GetAffinity(record.pid))
-                                                          : old->affinity;
+        const ProcessAffinity affinity = readAffinity || favorite ? Affinity.GetAffinity(record.pid) : old->cpus;
         ProcessListing row = MakeListing(record.pid, name, favorite, hidden, affinity, record.incarnation);
         row.source = record.exeFile;
         return row;
@@ -268,9 +293,7 @@ void Form1::List1_Click()
     const std::optional<ProcessListing> row = SelectedListing();
     if (!row)
         return;
-    const CpuChecks checks = ChecksFromText(TrimSpaces(row->affinity));
-    for (int cpu = 0; cpu < 4; ++cpu)
-        Check11[cpu]->setChecked(checks[cpu]);
+    ShowCpus(row->cpus.mask);
 }
 
 void Form1::Command5_Click()
@@ -278,7 +301,8 @@ void Form1::Command5_Click()
     if (SelectedName.isEmpty())
         return;
     Timer1.stop();
-    const QString text = TextFromChecks(TickedCpus());
+    const CpuMask chosen = ChosenCpus();
+    const QString text = chosen.IsEmpty() ? QString() : AffinityTextOf(chosen);
     if (text.isEmpty()) {
         ShowMessage(QStringLiteral("Please set the affinity first!"), QMessageBox::Information);
     } else {

@@ -18,12 +18,17 @@ void Form1::Command3_Click()
     favorites.reserve(List2->count());
     for (int i = 0; i < List2->count(); ++i)
         favorites.append(List2->item(i)->text());
-    const std::vector<AffinityRequest> requests = MatchFavorites(favorites, m_rows);
+    const std::vector<AffinityRequest> requests = MatchFavorites(favorites, m_rows, OnlineCpus, Reachability());
     for (const AffinityRequest &request : requests)
         Affinity.SetAffinity(request.pid, request.affinity); // failures are not reported here
     if (!requests.empty())
         RefreshProcessList();
     Timer1.start();
+}
+
+ReachableCpus Form1::Reachability()
+{
+    return [this](qint32 pid, const CpuMask &wanted) { return Affinity.Reachable(pid, wanted); };
 }
 
 void Form1::Check1_MouseUp()
@@ -89,8 +94,8 @@ void Form1::PinStartedFavorites(const std::vector<qint32> &started)
         const QString name = ProperCase(CutAtNull(record->exeFile));
         if (!names.contains(TrimSpaces(NameField(name))) || HiddenNameSet(HiddenNames).Hides(name))
             continue; // not a favorite, or hidden: a hidden process never gets a favorite's affinity
-        const ProcessListing row = MakeListing(pid, name, true, false, AffinityTextOf(Affinity.GetAffinity(pid)));
-        for (const AffinityRequest &request : MatchFavorites(favorites, {row}))
+        const ProcessListing row = MakeListing(pid, name, true, false, Affinity.GetAffinity(pid));
+        for (const AffinityRequest &request : MatchFavorites(favorites, {row}, OnlineCpus, Reachability()))
             Affinity.SetAffinity(request.pid, request.affinity);
     }
 }

@@ -123,7 +123,7 @@ private:
     // a row ticked them from its affinity text.
     void TickCpus(qint64 pid, const QString &rowAffinity, quint32 mask)
     {
-        const quint32 ticked = MaskFromText(rowAffinity);
+        const quint32 ticked = quint32(MaskFromText(rowAffinity).LowBits());
         for (int cpu = 0; cpu < 4; ++cpu) {
             const std::optional<Accessible> box = desktop.Find(pid, "check box", QStringLiteral("CPU %1").arg(cpu));
             QVERIFY(box);

@@ -2,16 +2,16 @@
 
 #include <cerrno>
 
-qint32 FakeProcessTable::Add(const QString &exeFile, quint32 mask, const QString &path)
+qint32 FakeProcessTable::Add(const QString &exeFile, quint64 mask, const QString &path)
 {
     const qint32 pid = m_nextPid++;
-    processes.insert(pid, {exeFile, mask, path, false, false, ++m_incarnations});
+    processes.insert(pid, {exeFile, CpuMask::FromBits(mask), path, false, false, ++m_incarnations});
     return pid;
 }
 
-void FakeProcessTable::Reuse(qint32 pid, const QString &exeFile, quint32 mask)
+void FakeProcessTable::Reuse(qint32 pid, const QString &exeFile, quint64 mask)
 {
-    processes.insert(pid, {exeFile, mask, {}, false, false, ++m_incarnations});
+    processes.insert(pid, {exeFile, CpuMask::FromBits(mask), {}, false, false, ++m_incarnations});
 }
 
 std::optional<std::vector<ProcessRecord>> FakeProcessTable::Snapshot()
@@ -57,22 +57,29 @@ ProcessAffinity FakeProcessTable::ReadAffinity(qint32 pid)
     return it == processes.cend() ? ProcessAffinity{} : ProcessAffinity{it->mask, !it->mixedThreads};
 }
 
-ThreadSetReport FakeProcessTable::WriteAffinity(qint32 pid, quint32 mask)
+ThreadSetReport FakeProcessTable::WriteAffinity(qint32 pid, const CpuMask &mask)
 {
     setCalls.append({pid, mask});
     const auto it = processes.find(pid);
     ThreadSetReport report;
     if (it == processes.end())
         return report;
-    if (it->setFails || mask == 0) {
+    const CpuMask narrowed = mask & online & it->cpuset;
+    if (it->setFails || narrowed.IsEmpty()) {
         report.threadsFailed = 1;
         report.firstError = it->setFails ? EPERM : EINVAL;
         return report;
     }
-    it->mask = mask;
+    it->mask = narrowed;
     it->mixedThreads = false;
     report.threadsSet = 1;
     return report;
+}
+
+CpuMask FakeProcessTable::AllowedCpus(qint32 pid)
+{
+    const auto it = processes.constFind(pid);
+    return it == processes.cend() ? online : online & it->cpuset;
 }
 
 QString FakeProcessTable::ExecutablePath(qint32 pid)

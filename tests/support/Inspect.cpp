@@ -22,12 +22,18 @@ QStringList SelectedRows(const QListWidget *list)
     return rows;
 }
 
-QString RowTextOfPid(const QListWidget *list, qint32 pid)
+int RowOfPid(const QListWidget *list, qint32 pid)
 {
     for (int i = 0; i < list->count(); ++i)
         if (list->item(i)->data(kPidRole).toInt() == pid)
-            return list->item(i)->text();
-    return {};
+            return i;
+    return -1;
+}
+
+QString RowTextOfPid(const QListWidget *list, qint32 pid)
+{
+    const int row = RowOfPid(list, pid);
+    return row < 0 ? QString() : list->item(row)->text();
 }
 
 QByteArray CrLfFile(const QStringList &lines)

@@ -8,6 +8,8 @@
 
 QStringList Rows(const QListWidget *list);
 QStringList SelectedRows(const QListWidget *list);
+// The row holding the process, -1 when none does.
+int RowOfPid(const QListWidget *list, qint32 pid);
 // The text of the row holding the process, empty when none does.
 QString RowTextOfPid(const QListWidget *list, qint32 pid);
 

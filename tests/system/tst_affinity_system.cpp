@@ -44,7 +44,7 @@ private slots:
         const int cpu = LowestCpu(AllowedMask() & 0xF);
         control.SetAffinity(child.pid(), TextOfCpu(cpu));
         QCOMPARE(control.AffinityFailed, 0);
-        QCOMPARE(control.GetAffinity(child.pid()).mask, 1u << cpu);
+        QCOMPARE(control.GetAffinity(child.pid()).mask, CpuMask::Range(cpu, cpu));
         QCOMPARE(AffinityTextOf(control.GetAffinity(child.pid())), TextOfCpu(cpu));
         for (const int tid : ThreadIds(child.pid()))
             QCOMPARE(ThreadMask(tid), 1u << cpu);
@@ -65,7 +65,7 @@ private slots:
         int mended = 0;
         for (int round = 0; round < 10; ++round) {
             last = round % 2 == 0 ? one : allowed;
-            const ThreadSetReport report = services.WriteAffinity(child.pid(), last);
+            const ThreadSetReport report = services.WriteAffinity(child.pid(), CpuMask::FromBits(last));
             QVERIFY2(report.succeeded(), qPrintable(QStringLiteral("errno %1").arg(report.firstError)));
             mended += report.threadsMended;
             QTest::qWait(60);
@@ -76,7 +76,7 @@ private slots:
         for (const int tid : threads)
             wrong += ThreadMask(tid) != last ? 1 : 0;
         QCOMPARE(wrong, 0);
-        QCOMPARE(services.ReadAffinity(child.pid()), (ProcessAffinity{last, true}));
+        QCOMPARE(services.ReadAffinity(child.pid()), (ProcessAffinity{CpuMask::FromBits(last), true}));
         qInfo("10 sets while threads started: %zu threads, all on mask %x; %d thread sets mended", threads.size(),
               last, mended);
     }
@@ -90,7 +90,7 @@ private slots:
         LinuxProcessServices services;
         const quint32 mask = 1u << LowestCpu(AllowedMask() & 0xF);
         child.Tell("burst 64");
-        QVERIFY(services.WriteAffinity(child.pid(), mask).succeeded());
+        QVERIFY(services.WriteAffinity(child.pid(), CpuMask::FromBits(mask)).succeeded());
         QTRY_VERIFY(ThreadIds(child.pid()).size() >= 67); // all of them made
         for (const int tid : ThreadIds(child.pid()))
             QCOMPARE(ThreadMask(tid), mask);
@@ -106,15 +106,15 @@ private slots:
         ChildProcess child(TestChildPath(), {"--threads", "3"});
         QVERIFY(child.started());
         LinuxProcessServices services;
-        QVERIFY(services.WriteAffinity(child.pid(), allowed).succeeded());
+        QVERIFY(services.WriteAffinity(child.pid(), CpuMask::FromBits(allowed)).succeeded());
         const int tid = ThreadIds(child.pid()).back();
         cpu_set_t set;
         CPU_ZERO(&set);
         CPU_SET(LowestCpu(allowed), &set);
         QCOMPARE(::sched_setaffinity(tid, sizeof set, &set), 0);
         const ProcessAffinity affinity = services.ReadAffinity(child.pid());
-        QCOMPARE(affinity, (ProcessAffinity{allowed, false}));
-        QCOMPARE(AffinityTextOf(affinity), AffinityTextOf(allowed) + "~");
+        QCOMPARE(affinity, (ProcessAffinity{CpuMask::FromBits(allowed), false}));
+        QCOMPARE(AffinityTextOf(affinity), AffinityTexts[allowed] + "~");
     }
 
     void failures()
@@ -127,7 +127,7 @@ private slots:
         if (gone == 0)
             ::_exit(0);
         ::waitpid(gone, nullptr, 0);
-        QCOMPARE(control.GetAffinity(gone).mask, 0u);
+        QCOMPARE(control.GetAffinity(gone).mask, CpuMask());
         control.SetAffinity(gone, "0");
         QCOMPARE(control.AffinityFailed, 1);
 
@@ -138,14 +138,14 @@ private slots:
         // The empty text makes no call and leaves the flag as it was.
         ChildProcess child(TestChildPath());
         QVERIFY(child.started());
-        const quint32 before = control.GetAffinity(child.pid()).mask;
+        const CpuMask before = control.GetAffinity(child.pid()).mask;
         control.AffinityFailed = 0;
         control.SetAffinity(child.pid(), QString());
         QCOMPARE(control.AffinityFailed, 0);
         QCOMPARE(control.GetAffinity(child.pid()).mask, before);
 
-        // Digits that name no handled CPU give an empty mask, which the system refuses.
-        control.SetAffinity(child.pid(), "7");
+        // A CPU the machine does not have: the system refuses the set.
+        control.SetAffinity(child.pid(), "999");
         QCOMPARE(control.AffinityFailed, 1);
         QCOMPARE(control.GetAffinity(child.pid()).mask, before);
     }
@@ -163,7 +163,7 @@ private slots:
         QVERIFY(child.started());
         LinuxProcessServices services;
         AffinityControl control(services);
-        const quint32 before = control.GetAffinity(child.pid()).mask;
+        const CpuMask before = control.GetAffinity(child.pid()).mask;
         control.SetAffinity(child.pid(), TextOfCpu(outside));
         QCOMPARE(control.AffinityFailed, 1);
         QCOMPARE(control.GetAffinity(child.pid()).mask, before);
@@ -188,7 +188,10 @@ private slots:
         QVERIFY(foundChild);
         QVERIFY(foundSelf);
         QVERIFY(!foundKthreadd);
-        QCOMPARE(services.ProcessorCount(), int(::sysconf(_SC_NPROCESSORS_ONLN)));
+        QCOMPARE(services.OnlineCpus().Count(), int(::sysconf(_SC_NPROCESSORS_ONLN)));
+        // This process's cpuset holds at least the CPUs it runs on.
+        const CpuMask allowed = services.AllowedCpus(qint32(::getpid()));
+        QCOMPARE(allowed & CpuMask::FromBits(AllowedMask()), CpuMask::FromBits(AllowedMask()));
         QVERIFY(services.ExecutablePath(child.pid()).endsWith("/corvane-snapshot-probe-with-a-long-name"));
     }
 

@@ -4,6 +4,7 @@
 #include "CountingIconSource.h"
 #include "ProgramRun.h"
 #include "favorites/FavoritesStore.h"
+#include "favorites/SetNow.h"
 #include "process/Affinity.h"
 #include "process/LinuxProcessServices.h"
 #include "window/Form1.h"
@@ -62,6 +63,63 @@ private slots:
               "plus its cost)",
               times.size(), times[times.size() / 2], times.back());
         form.RealExit();
+    }
+
+    // Set Now on a real process for favorites in every form: the digits of CPUs 0 to 3, a CPU list,
+    // and a list naming CPUs the machine lacks. Every thread gets the set as the kernel gives
+    // it, and afterwards the favorite compares equal with the process: nothing is set again.
+    void favoriteTextsOnRealProcesses_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("digits") << "digits";
+        QTest::newRow("cpu list") << "list";
+        QTest::newRow("cpus the machine lacks") << "lacking";
+    }
+    void favoriteTextsOnRealProcesses()
+    {
+        QFETCH(QString, form);
+        const quint32 allowed = AllowedMask();
+        const int lowest = qCountTrailingZeroBits(allowed);
+        const int highest = 31 - qCountLeadingZeroBits(allowed & 0xF);
+        if (lowest == highest)
+            QSKIP("needs two CPUs among 0 to 3");
+        QString text = AffinityTexts[1u << highest];
+        CpuMask wanted = CpuMask::Range(highest, highest);
+        if (form == "list") {
+            text = QStringLiteral("%1-%1").arg(highest);
+        } else if (form == "lacking") {
+            text = QStringLiteral("0-1023");
+            wanted = CpuMask::FromBits(allowed);
+        }
+        ProgramHome home;
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.configFolder());
+        QFile favorites(home.programFolder() + "/MyFav.Affinity");
+        QVERIFY(favorites.open(QIODevice::WriteOnly));
+        favorites.write((FavoriteEntry("Corvane-text-probe", text) + "\r\n").toUtf8());
+        favorites.close();
+        QTemporaryDir folder;
+        ChildProcess child(CopyTestChild(folder.path(), "corvane-text-probe"), {"--threads", "4"});
+        QVERIFY(child.started());
+        LinuxProcessServices services;
+        QVERIFY(services.WriteAffinity(child.pid(), CpuMask::Range(lowest, lowest)).succeeded()); // away from it
+        NoIconSource icons;
+        Form1 window(Platform{services, home.programPath(), home.runtimeFolder(), &icons});
+        window.Load();
+        window.RefreshProcessPane();
+        window.Command3_Click();
+        const std::vector<int> threads = ThreadIds(child.pid());
+        QCOMPARE(int(threads.size()), 5);
+        for (const int tid : threads)
+            QCOMPARE(ThreadMask(tid), quint32(wanted.LowBits()));
+        window.RefreshProcessPane();
+        QCOMPARE(window.ListedProcesses.value(child.pid()).cpus, (ProcessAffinity{wanted, true}));
+        std::vector<ProcessListing> rows;
+        for (const ProcessListing &row : std::as_const(window.ListedProcesses))
+            rows.push_back(row);
+        const auto reachable = [&](qint32 pid, const CpuMask &cpus) { return cpus & services.AllowedCpus(pid); };
+        const std::vector<AffinityRequest> again = MatchFavorites(RowTexts(window.List2), rows, services.OnlineCpus(), reachable);
+        QVERIFY2(again.empty(), "the favorite would be set again");
+        window.RealExit();
     }
 
     void setNowMendsWhatAnotherProgramMoved()

@@ -94,7 +94,7 @@ private slots:
                 if (form.List1->item(row)->data(kPidRole).toInt() == it.key())
                     shown = form.List1->item(row)->text();
             QCOMPARE(shown, ProcessEntry(NameField(ProperCase(DecodeLossless(it.value()))), false, false,
-                                         AffinityTextOf(ThreadMask(it.key()))));
+                                         AffinityTextOf(CpuMask::FromBits(ThreadMask(it.key())))));
         }
         // Every picture went straight into the cache folder, and nothing else was written.
         QStringList outsideCache;

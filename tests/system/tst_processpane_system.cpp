@@ -30,7 +30,7 @@ private slots:
         const quint32 allowed = AllowedMask() & 0xF;
         const int lowest = qCountTrailingZeroBits(allowed);
         LinuxProcessServices services;
-        QVERIFY(services.WriteAffinity(single.pid(), 1u << lowest).succeeded());
+        QVERIFY(services.WriteAffinity(single.pid(), CpuMask::Range(lowest, lowest)).succeeded());
 
         const Platform platform{services, home.programPath(), home.runtimeFolder()};
         Form1 form(platform);
@@ -46,7 +46,7 @@ private slots:
                                         std::pair{multi.pid(), "Corvane-pane-multi"}}) {
             const int row = rowOf(pid);
             QVERIFY2(row >= 0, name);
-            QCOMPARE(form.List1->item(row)->text(), NameField(name) + AffinityTextOf(ThreadMask(pid)));
+            QCOMPARE(form.List1->item(row)->text(), NameField(name) + AffinityTextOf(CpuMask::FromBits(ThreadMask(pid))));
         }
         QCOMPARE(EntryAffinity(form.List1->item(rowOf(single.pid()))->text()), AffinityTexts[1u << lowest]);
 

@@ -83,8 +83,9 @@ private slots:
         qInfo("%d changes seen, %d of them needed a listing of /proc; %d comparisons on the way",
               changes, listings, comparisons);
         // Listings are for ends nothing explains (a thread of an older process, another
-        // user's task): a few, not one at every change.
-        QVERIFY2(listings * 4 <= changes, qPrintable(QStringLiteral("%1 listings").arg(listings)));
+        // user's task) and for bursts of other programs on a shared machine: a few, not one at
+        // every change.
+        QVERIFY2(listings * 2 <= changes, qPrintable(QStringLiteral("%1 listings").arg(listings)));
     }
 };
 

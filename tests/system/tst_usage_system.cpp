@@ -20,19 +20,19 @@ private slots:
         ChildProcess busy(TestChildPath(), {"--threads", "1", "--busy"});
         QVERIFY(busy.started());
         LinuxProcessServices services;
-        QVERIFY(services.WriteAffinity(busy.pid(), 1).succeeded()); // every thread on CPU 0
-        QVERIFY(services.WriteAffinity(qint32(::getpid()), AllowedMask() & ~1u).succeeded()); // keep the test off it
+        QVERIFY(services.WriteAffinity(busy.pid(), CpuMask::FromBits(1)).succeeded()); // every thread on CPU 0
+        QVERIFY(services.WriteAffinity(qint32(::getpid()), CpuMask::FromBits(AllowedMask() & ~1u)).succeeded()); // keep the test off it
 
         QProcess mpstat;
         mpstat.start("mpstat", {"-P", "ALL", "1", "2"});
         UsageSampler sampler;
-        QCOMPARE(sampler.Open(3), UsageSampler::OpenResult::Ok);
+        QCOMPARE(sampler.Open(LinuxProcessServices().OnlineCpus()), UsageSampler::OpenResult::Ok);
         sampler.Collect(); // the first collection reads 0
         bool seen = false;
         QStringList ticks;
         for (int tick = 0; tick < 3 && !seen; ++tick) {
             QThread::msleep(500);
-            const std::array<double, 4> busyShare = sampler.Collect();
+            const std::vector<double> busyShare = sampler.Collect();
             ticks << QStringLiteral("cpu0 %1%, cpu1 %2%").arg(busyShare[0], 0, 'f', 1).arg(busyShare[1], 0, 'f', 1);
             seen = busyShare[0] > 80 && busyShare[1] < 30;
         }

@@ -1,6 +1,7 @@
 // The CPU panel and the tray icon on a real main window, with CPU counters of the test's own.
 #include "FormFixture.h"
 #include "MessageBoxAnswer.h"
+#include "StatFile.h"
 #include "window/PictureBox.h"
 
 #include <QAction>
@@ -13,32 +14,6 @@
 #include <QtTest>
 
 namespace {
-
-// A /proc/stat with the given busy and idle ticks per CPU.
-QByteArray Stat(std::initializer_list<std::pair<quint64, quint64>> cpus)
-{
-    QByteArray text = "cpu  0 0 0 0 0 0 0 0 0 0\n";
-    int cpu = 0;
-    for (const auto &[busy, idle] : cpus)
-        text += "cpu" + QByteArray::number(cpu++) + " " + QByteArray::number(busy) + " 0 0 " + QByteArray::number(idle)
-                + " 0 0 0 0 0 0\n";
-    return text;
-}
-
-class StatFile {
-public:
-    StatFile() { Write(Stat({{0, 0}, {0, 0}, {0, 0}, {0, 0}})); }
-    QString path() const { return m_dir.filePath("stat"); }
-    void Write(const QByteArray &content) const
-    {
-        QFile file(path());
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(content);
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
 
 bool Lit(const PictureBox *graph, int cpu, int row)
 {
@@ -92,7 +67,7 @@ private slots:
         fixture.procStatPath = stat.path();
         Form1 &form = fixture.Load();
         form.Timer3.stop(); // the test ticks by hand
-        QCOMPARE(form.MaxCpu, 3);
+        QCOMPARE(form.OnlineCpus, CpuMask::Range(0, 3));
         // After the start-up reset: dashes until the next tick.
         QCOMPARE(form.CPUTTL->text(), QString("------"));
         QCOMPARE(form.LblElapsed->text(), QString("--:--:--:--"));
@@ -150,12 +125,12 @@ private slots:
     void oneCpu()
     {
         FormFixture fixture;
-        fixture.table.processors = 1;
+        fixture.table.online = CpuMask::Range(0, 0);
         StatFile stat;
         fixture.procStatPath = stat.path();
         Form1 &form = fixture.Load();
         form.Timer3.stop();
-        QCOMPARE(form.MaxCpu, 0);
+        QCOMPARE(form.OnlineCpus, CpuMask::Range(0, 0));
         for (QLabel *label : {form.LblCore2, form.LblCore3, form.LblCore2A, form.LblCore3A})
             QVERIFY(!label->isEnabled());
         QVERIFY(form.Check11[0]->isEnabled() && !form.Check11[1]->isEnabled());

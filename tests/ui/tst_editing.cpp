@@ -106,7 +106,7 @@ private slots:
         for (int cpu = 0; cpu < 4; ++cpu)
             form.Check11[cpu]->setChecked(cpu == 2);
         QTest::mouseClick(form.Command1, Qt::LeftButton);
-        QCOMPARE(fixture.table.processes[game].mask, 0x4u);
+        QCOMPARE(fixture.table.processes[game].mask, CpuMask::FromBits(0x4));
         QCOMPARE(RowTextOfPid(form.List1, game), "*Game.bin" + QString(25, ' ') + "2");
         QVERIFY(!form.Command5->isEnabled()); // a favorite in Auto Set mode
     }
@@ -117,13 +117,14 @@ private slots:
         QTest::addColumn<QString>("affinity");
         QTest::newRow("two CPUs") << 2 << "01";
         QTest::newRow("four CPUs") << 4 << "0123";
-        QTest::newRow("six CPUs") << 6 << "0123";
+        QTest::newRow("six CPUs: every one, as a list") << 6 << "0-5";
+        QTest::newRow("sixteen CPUs") << 16 << "0-15";
     }
     void addByBrowsing()
     {
         QFETCH(int, processors);
         FormFixture fixture;
-        fixture.table.processors = processors;
+        fixture.table.online = CpuMask::Range(0, processors - 1);
         fixture.WriteProgramFile("MyFav.Affinity", CrLfFile({Fav("Old.bin", "0")}));
         fixture.WriteProgramFile("Hidden.txt", "Tool.bin\r\n");
         const qint32 tool = fixture.table.Add("tool.bin");
@@ -332,7 +333,7 @@ private slots:
         QFETCH(QString, tick);
         QFETCH(bool, byAffinity);
         FormFixture fixture;
-        fixture.table.processors = processors;
+        fixture.table.online = CpuMask::Range(0, processors - 1);
         fixture.WriteProgramFile("MyFav.Affinity", CrLfFile(favorites));
         Form1 &form = fixture.Load();
         form.SortFavByAff->setChecked(false);
@@ -372,7 +373,7 @@ private slots:
         form.Picker->Check1[0]->setChecked(false);
         form.Picker->Check1[1]->setChecked(true);
         QTest::mouseClick(form.Picker->Label1, Qt::LeftButton);
-        QCOMPARE(fixture.table.processes[game].mask, 0x2u); // applied at once
+        QCOMPARE(fixture.table.processes[game].mask, CpuMask::FromBits(0x2)); // applied at once
     }
 
     void pickerHighlight()

@@ -108,7 +108,7 @@ private slots:
         QTest::mouseClick(form.Command3, Qt::LeftButton);
         QCOMPARE(fixture.table.setCalls.size(), 1); // the second game already had CPU 1
         QCOMPARE(fixture.table.setCalls[0].pid, game);
-        QCOMPARE(fixture.table.setCalls[0].mask, 0x2u);
+        QCOMPARE(fixture.table.setCalls[0].mask, CpuMask::FromBits(0x2));
         QCOMPARE(fixture.table.snapshots, snapshots + 1); // refreshed once to show it
         QCOMPARE(RowTextOfPid(form.List1, game), "*Game.exe" + QString(25, ' ') + "1");
         QCOMPARE(RowTextOfPid(form.List1, game2), "*Game.exe" + QString(25, ' ') + "1");
@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(fixture.table.snapshots, snapshots + 1);
 
         // A failing set is not reported.
-        fixture.table.processes[game].mask = 0xF;
+        fixture.table.processes[game].mask = CpuMask::FromBits(0xF);
         fixture.table.processes[game].setFails = true;
         form.RefreshProcessPane();
         QTest::mouseClick(form.Command3, Qt::LeftButton);
@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(fixture.table.setCalls.size(), 1); // switching on ran Set Now
 
         // Releasing the right button changes nothing but runs the handler: Set Now again.
-        fixture.table.processes[game].mask = 0xF;
+        fixture.table.processes[game].mask = CpuMask::FromBits(0xF);
         form.RefreshProcessPane();
         QTest::mouseClick(form.Check1, Qt::RightButton, {}, QPoint(5, 5));
         QVERIFY(form.Check1->isChecked());
@@ -162,7 +162,7 @@ private slots:
         QVERIFY(form.Command5->isEnabled());
 
         // The tray menu item switches the box, and Set Now runs when the mode goes on.
-        fixture.table.processes[game].mask = 0xF;
+        fixture.table.processes[game].mask = CpuMask::FromBits(0xF);
         form.RefreshProcessPane();
         form.MnuSetFav->trigger();
         QVERIFY(form.Check1->isChecked());
@@ -192,7 +192,7 @@ private slots:
         QVERIFY(!form.Command3->isEnabled());
         QVERIFY(fixture.table.setCalls.isEmpty()); // the list is still empty at that moment
         // The first deferred refresh applies the favorites.
-        QTRY_COMPARE_WITH_TIMEOUT(fixture.table.processes[game].mask, 0x2u, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.table.processes[game].mask, CpuMask::FromBits(0x2), 5000);
     }
 
     void watcherFollowsTheProcessCount()
@@ -221,7 +221,7 @@ private slots:
         // Auto Set on: a favorite's process that starts gets its affinity by itself.
         QTest::mouseClick(form.Check1, Qt::LeftButton, {}, QPoint(5, 5));
         const qint32 late = fixture.table.Add("late.exe", 0xF);
-        QTRY_COMPARE_WITH_TIMEOUT(fixture.table.processes[late].mask, 0x1u, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.table.processes[late].mask, CpuMask::FromBits(0x1), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(RowTextOfPid(form.List1, late), "*Late.exe" + QString(25, ' ') + "0", 5000);
     }
 
@@ -260,10 +260,10 @@ private slots:
         const qint32 game = fixture.table.Add("game.exe", 0xF);
         const qint32 other = fixture.table.Add("other.exe", 0xF);
         // The poll sets it; the deferred refresh, half a second later, has not run yet.
-        QTRY_COMPARE_WITH_TIMEOUT(fixture.table.processes[game].mask, 0x2u, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.table.processes[game].mask, CpuMask::FromBits(0x2), 2000);
         QVERIFY(form.Timer2.isActive());
         QCOMPARE(fixture.table.snapshots, snapshots);
-        QCOMPARE(fixture.table.processes[other].mask, 0xFu);
+        QCOMPARE(fixture.table.processes[other].mask, CpuMask::FromBits(0xF));
         // Only the started processes were read, one by one.
         QCOMPARE(fixture.table.recordReads, 2);
     }
@@ -344,7 +344,7 @@ private slots:
                 break;
             case 3: // another program moves a favorite's process, or one of its threads
                 if (form.ListedProcesses.value(someone).favorite) {
-                    fixture.table.processes[someone].mask = 1u + random.bounded(15u);
+                    fixture.table.processes[someone].mask = CpuMask::FromBits(1u + random.bounded(15u));
                     fixture.table.processes[someone].mixedThreads = random.bounded(2) == 1;
                 }
                 break;

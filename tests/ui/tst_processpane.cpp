@@ -14,14 +14,6 @@
 
 namespace {
 
-int RowOfPid(const QListWidget *list, qint32 pid)
-{
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->data(kPidRole).toInt() == pid)
-            return i;
-    return -1;
-}
-
 void Select(Form1 &form, qint32 pid)
 {
     const int row = RowOfPid(form.List1, pid);
@@ -176,7 +168,7 @@ private slots:
 
         // Apply: the user sees the result on the row they changed, where it was.
         QTest::mouseClick(form.Command5, Qt::LeftButton);
-        QCOMPARE(fixture.table.processes[target].mask, 0x7u);
+        QCOMPARE(fixture.table.processes[target].mask, CpuMask::FromBits(0x7));
         QCOMPARE(PidFirstInView(form), target);
         QCOMPARE(RowTextOfPid(form.List1, target), NameField("Proc30") + "012");
         QCOMPARE(form.SelectedPid, target);
@@ -266,7 +258,7 @@ private slots:
             QTest::mouseClick(form.Command5, Qt::LeftButton);
             QVERIFY(answer.seen.isEmpty());
         }
-        QCOMPARE(fixture.table.processes[pid].mask, 0xAu);
+        QCOMPARE(fixture.table.processes[pid].mask, CpuMask::FromBits(0xA));
         QCOMPARE(form.List1->item(RowOfPid(form.List1, pid))->text(), NameField("Game.bin") + "13");
         QCOMPARE(Ticks(form), QString("0101")); // the refreshed row is selected again
 
@@ -307,7 +299,7 @@ private slots:
         QCOMPARE(Ticks(form), QString("1000"));
         // The process's affinity changed meanwhile: the row shows it, the boxes keep what the
         // user ticked, and the process stays selected.
-        fixture.table.processes[pid].mask = 0x4;
+        fixture.table.processes[pid].mask = CpuMask::FromBits(0x4);
         form.RefreshProcessPane();
         QCOMPARE(RowTextOfPid(form.List1, pid), NameField("Game.bin") + "2");
         QCOMPARE(form.SelectedPid, pid);

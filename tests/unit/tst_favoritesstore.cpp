@@ -1,5 +1,6 @@
 #include "favorites/FavoritesStore.h"
 #include "favorites/SetNow.h"
+#include "process/Affinity.h"
 #include "process/ProcessEntry.h"
 
 #include <QtTest>
@@ -157,12 +158,18 @@ private slots:
         QTest::newRow("one name, by affinity text") << QStringList{same1, same0} << false << QStringList{same0, same1};
         QTest::newRow("equal entries both stay") << QStringList{beta, zeta, beta} << true
                                                  << QStringList{zeta, beta, beta};
-        const QString odd = Fav("Odd.exe", "9"), empty = Fav("Empty.exe", "").trimmed();
+        const QString odd = Fav("Odd.exe", "x9"), empty = Fav("Empty.exe", "").trimmed();
         QTest::newRow("odd affinity texts are kept, last")
             << QStringList{odd, zeta, empty} << true << QStringList{zeta, empty, odd};
         QTest::newRow("affinity groups in mask order")
             << QStringList{Fav("a", "0123"), Fav("b", "3"), Fav("c", "12"), Fav("d", "0")} << true
             << QStringList{Fav("d", "0"), Fav("c", "12"), Fav("b", "3"), Fav("a", "0123")};
+        QTest::newRow("larger sets after the fifteen, by lowest cpu, then by mask")
+            << QStringList{Fav("a", "8-15"), Fav("b", "0-7"), Fav("c", "0123"), Fav("d", "4"), Fav("e", "0,4"),
+                           Fav("f", "x9")}
+            << true
+            << QStringList{Fav("c", "0123"), Fav("e", "0,4"), Fav("b", "0-7"), Fav("d", "4"), Fav("a", "8-15"),
+                           Fav("f", "x9")};
         QTest::newRow("empty list") << QStringList{} << true << QStringList{};
     }
     void ordering()
@@ -178,9 +185,6 @@ private slots:
         QTest::addColumn<std::vector<ProcessListing>>("rows");
         QTest::addColumn<QStringList>("requests"); // "pid:affinity"
         using Rows = std::vector<ProcessListing>;
-        const auto row = [](const QString &name, bool favorite, bool hidden, const QString &affinity) {
-            return MakeListing(0, name, favorite, hidden, affinity);
-        };
         QTest::newRow("different text is set") << QStringList{Fav("Game.exe", "01")}
                                                << Rows{row("Game.exe", true, false, "0123")}
                                                << QStringList{"1:01"};
@@ -212,17 +216,78 @@ private slots:
         QTest::newRow("odd text is passed on as it is") << QStringList{Fav("Game.exe", "x9")}
                                                         << Rows{row("Game.exe", true, false, "01")}
                                                         << QStringList{"1:x9"};
+        QTest::newRow("threads that differ are set again") << QStringList{Fav("Game.exe", "01")}
+                                                           << Rows{row("Game.exe", true, false, "01~")}
+                                                           << QStringList{"1:01"};
     }
     void setNowMatching()
     {
         QFETCH(QStringList, favorites);
         QFETCH(std::vector<ProcessListing>, rows);
+        QTEST(Requests(favorites, rows, CpuMask::Range(0, 3), CpuMask::Range(0, 3)), "requests");
+    }
+
+    // Sets are compared, not texts, narrowed to the CPUs the machine has and the cpuset allows.
+    void setNowComparesSets_data()
+    {
+        QTest::addColumn<QStringList>("favorites");
+        QTest::addColumn<std::vector<ProcessListing>>("rows");
+        QTest::addColumn<QStringList>("requests"); // "pid:affinity"
+        QTest::addColumn<QString>("online");       // the machine's CPUs
+        QTest::addColumn<QString>("allowed");      // what every process can be given; all online when empty
+        using Rows = std::vector<ProcessListing>;
+        QTest::newRow("16 cpus: a process on all of them is not on 0123")
+            << QStringList{Fav("Game.exe", "0123")} << Rows{row("Game.exe", true, false, "0-15")}
+            << QStringList{"1:0123"} << "0-15" << "";
+        QTest::newRow("16 cpus: a list text")
+            << QStringList{Fav("Game.exe", "8-15")}
+            << Rows{row("Game.exe", true, false, "0-15"), row("Game.exe", true, false, "8-15")} << QStringList{"1:8-15"}
+            << "0-15" << "";
+        QTest::newRow("cpus the machine lacks: applied once")
+            << QStringList{Fav("Game.exe", "0123")}
+            << Rows{row("Game.exe", true, false, "01"), row("Game.exe", true, false, "0")} << QStringList{"2:0123"}
+            << "0-1" << "";
+        QTest::newRow("only cpus the machine lacks: no call") << QStringList{Fav("Game.exe", "3")}
+                                                              << Rows{row("Game.exe", true, false, "01")}
+                                                              << QStringList{} << "0-1" << "";
+        QTest::newRow("narrowed by the cpuset: applied once")
+            << QStringList{Fav("Game.exe", "0-15")}
+            << Rows{row("Game.exe", true, false, "0-7"), row("Game.exe", true, false, "0-3")} << QStringList{"2:0-15"}
+            << "0-15" << "0-7";
+        QTest::newRow("a gap in the cpus") << QStringList{Fav("Game.exe", "0123")}
+                                           << Rows{row("Game.exe", true, false, "013")} << QStringList{} << "0-1,3"
+                                           << "";
+    }
+    void setNowComparesSets()
+    {
+        QFETCH(QStringList, favorites);
+        QFETCH(std::vector<ProcessListing>, rows);
+        QFETCH(QString, online);
+        QFETCH(QString, allowed);
+        const CpuMask machine = *ParseCpuList(online);
+        QTEST(Requests(favorites, rows, machine, allowed.isEmpty() ? machine : *ParseCpuList(allowed)), "requests");
+    }
+
+private:
+    // A row of the process list; its affinity as a text, "~" when its threads differ.
+    static ProcessListing row(const QString &name, bool favorite, bool hidden, const QString &affinity)
+    {
+        const bool mixed = affinity.endsWith(u'~');
+        return MakeListing(0, name, favorite, hidden, {MaskFromText(affinity.chopped(mixed ? 1 : 0)), !mixed});
+    }
+
+    // Set Now's requests as "pid:affinity", the rows numbered from 1, every process allowed the
+    // cpuset's CPUs.
+    static QStringList Requests(const QStringList &favorites, std::vector<ProcessListing> rows, const CpuMask &online,
+                                const CpuMask &cpuset)
+    {
         for (int i = 0; i < int(rows.size()); ++i)
             rows[i].pid = i + 1;
+        const auto reachable = [&](qint32, const CpuMask &wanted) { return wanted & cpuset; };
         QStringList requests;
-        for (const AffinityRequest &request : MatchFavorites(favorites, rows))
+        for (const AffinityRequest &request : MatchFavorites(favorites, rows, online, reachable))
             requests << QStringLiteral("%1:%2").arg(request.pid).arg(request.affinity);
-        QTEST(requests, "requests");
+        return requests;
     }
 };
 

@@ -66,7 +66,7 @@ void WriteFile(const QString &path, const QByteArray &content)
     file.write(content);
 }
 
-QByteArray StatLines(std::initializer_list<std::pair<int, QByteArray>> cpus)
+QByteArray StatLines(const std::vector<std::pair<int, QByteArray>> &cpus)
 {
     QByteArray text = "cpu  100 0 100 800 0 0 0 0 0 0\n";
     for (const auto &[cpu, fields] : cpus)
@@ -199,15 +199,15 @@ private slots:
         const QString path = dir.filePath("stat");
         WriteFile(path, StatLines({{0, "100 0 0 100 0 0 0 0"}, {2, "0 0 0 200 0 0 0 0"}, {5, "0 0 0 0 0 0 0 0"}}));
         UsageSampler sampler(path);
-        QCOMPARE(sampler.Open(3), UsageSampler::OpenResult::Ok);
-        std::array<double, 4> first = sampler.Collect();
-        QCOMPARE(first, (std::array<double, 4>{0, 0, 0, 0})); // the first collection has nothing to compare
+        QCOMPARE(sampler.Open(CpuMask::Range(0, 3)), UsageSampler::OpenResult::Ok);
+        const std::vector<double> first = sampler.Collect();
+        QCOMPARE(first, (std::vector<double>{0, 0, 0, 0})); // the first collection has nothing to compare
         WriteFile(path, StatLines({{0, "150 0 0 150 0 0 0 0"}, {2, "100 0 0 200 0 0 0 0"}, {5, "9 0 0 0 0 0 0 0"}}));
-        std::array<double, 4> second = sampler.Collect();
-        QCOMPARE(second, (std::array<double, 4>{50, 0, 100, 0})); // cpu1 offline; cpu5 beyond cpu3
+        const std::vector<double> second = sampler.Collect();
+        QCOMPARE(second, (std::vector<double>{50, 0, 100, 0})); // cpu1 offline; cpu5 not sampled
         // CPU 0 comes back from offline with its counters from 0.
         WriteFile(path, StatLines({{0, "1 0 0 1 0 0 0 0"}, {2, "150 0 0 250 0 0 0 0"}}));
-        QCOMPARE(sampler.Collect(), (std::array<double, 4>{0, 0, 50, 0}));
+        QCOMPARE(sampler.Collect(), (std::vector<double>{0, 0, 50, 0}));
     }
 
     void cpuNumbersWithAGap()
@@ -217,23 +217,44 @@ private slots:
         const QString path = dir.filePath("stat");
         WriteFile(path, StatLines({{0, "0 0 0 100 0 0 0 0"}, {1, "0 0 0 100 0 0 0 0"}, {3, "0 0 0 100 0 0 0 0"}}));
         UsageSampler sampler(path);
-        QCOMPARE(sampler.Open(3), UsageSampler::OpenResult::Ok);
+        QCOMPARE(sampler.Open(*ParseCpuList(u"0-1,3")), UsageSampler::OpenResult::Ok);
         sampler.Collect();
         WriteFile(path, StatLines({{0, "10 0 0 190 0 0 0 0"}, {1, "50 0 0 150 0 0 0 0"}, {3, "100 0 0 100 0 0 0 0"}}));
-        QCOMPARE(sampler.Collect(), (std::array<double, 4>{10, 50, 0, 100}));
+        QCOMPARE(sampler.Collect(), (std::vector<double>{10, 50, 0, 100}));
+    }
+
+    void manyCpus()
+    {
+        // Sixteen CPUs: every one by its number, up to the highest.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("stat");
+        std::vector<std::pair<int, QByteArray>> before, after;
+        for (int cpu = 0; cpu < 16; ++cpu) {
+            before.push_back({cpu, "0 0 0 100 0 0 0 0"});
+            after.push_back({cpu, QByteArray::number(cpu * 5) + " 0 0 " + QByteArray::number(200 - cpu * 5) + " 0 0 0 0"});
+        }
+        WriteFile(path, StatLines(before));
+        UsageSampler sampler(path);
+        QCOMPARE(sampler.Open(CpuMask::Range(0, 15)), UsageSampler::OpenResult::Ok);
+        sampler.Collect();
+        WriteFile(path, StatLines(after));
+        const std::vector<double> busy = sampler.Collect();
+        QCOMPARE(busy.size(), size_t(16));
+        for (int cpu = 0; cpu < 16; ++cpu)
+            QCOMPARE(busy[size_t(cpu)], cpu * 5.0);
     }
 
     void samplerOpening()
     {
         QTemporaryDir dir;
-        QCOMPARE(UsageSampler(dir.filePath("missing")).Open(1), UsageSampler::OpenResult::Unreadable);
+        QCOMPARE(UsageSampler(dir.filePath("missing")).Open(CpuMask::Range(0, 1)), UsageSampler::OpenResult::Unreadable);
         const QString path = dir.filePath("stat");
         WriteFile(path, "cpu  1 2 3 4\nintr 0\n");
-        QCOMPARE(UsageSampler(path).Open(1), UsageSampler::OpenResult::NoCpuLines);
+        QCOMPARE(UsageSampler(path).Open(CpuMask::Range(0, 1)), UsageSampler::OpenResult::NoCpuLines);
         WriteFile(path, StatLines({{5, "1 2 3 4"}}));
-        QCOMPARE(UsageSampler(path).Open(3), UsageSampler::OpenResult::NoCpuLines);
+        QCOMPARE(UsageSampler(path).Open(CpuMask::Range(0, 3)), UsageSampler::OpenResult::NoCpuLines);
         WriteFile(path, StatLines({{1, "1 2 3 4"}}));
-        QCOMPARE(UsageSampler(path).Open(1), UsageSampler::OpenResult::Ok); // CPU 0 offline
+        QCOMPARE(UsageSampler(path).Open(CpuMask::Range(0, 1)), UsageSampler::OpenResult::Ok); // CPU 0 offline
     }
 
     void numberPictures_data()

@@ -19,6 +19,9 @@ QByteArray StatLine(int pid, const QByteArray &comm, int ppid, unsigned long fla
            + QByteArray::number(startTime) + " 0 0\n";
 }
 
+// Files by their paths below a folder, and their contents.
+using TreeFiles = QMap<QString, QByteArray>;
+
 // A folder shaped like /proc, one process at a time.
 class ProcFixture {
 public:
@@ -440,6 +443,59 @@ private slots:
         QCOMPARE(services.CountProcesses().records, 3);
     }
 
+    // The online CPUs and a process's cpuset, under cgroup v1 and v2, on trees of files.
+    void cpusets_data()
+    {
+        using Files = TreeFiles;
+        QTest::addColumn<Files>("files"); // below one folder holding "proc" and "sys"
+        QTest::addColumn<QString>("online");
+        QTest::addColumn<QString>("allowed"); // of pid 42
+        const QByteArray online = "0-7\n";
+        const QString onlineFile = "sys/devices/system/cpu/online";
+        QTest::newRow("v1 cpuset") << Files{{onlineFile, online}, {"proc/42/cpuset", "/box\n"},
+                                            {"sys/fs/cgroup/cpuset/box/cpuset.effective_cpus", "2-3\n"}}
+                                   << "0-7" << "2-3";
+        QTest::newRow("v2, from the parent without the controller")
+            << Files{{onlineFile, online}, {"proc/42/cpuset", "/a/b\n"}, {"sys/fs/cgroup/a/cpuset.cpus.effective", "4-5\n"}}
+            << "0-7" << "4-5";
+        QTest::newRow("v2 root") << Files{{onlineFile, online}, {"proc/42/cpuset", "/user.slice\n"},
+                                          {"sys/fs/cgroup/cpuset.cpus.effective", "0-3\n"}}
+                                 << "0-7" << "0-3";
+        QTest::newRow("v2 beside v1") << Files{{onlineFile, online}, {"proc/42/cpuset", "/a\n"},
+                                               {"sys/fs/cgroup/unified/a/cpuset.cpus.effective", "6\n"}}
+                                      << "0-7" << "6";
+        QTest::newRow("only the online ones") << Files{{onlineFile, "0-3,8-11\n"}, {"proc/42/cpuset", "/\n"},
+                                                       {"sys/fs/cgroup/cpuset.cpus.effective", "0-15\n"}}
+                                              << "0-3,8-11" << "0-3,8-11";
+        QTest::newRow("no cpuset file") << Files{{onlineFile, online}} << "0-7" << "0-7";
+        QTest::newRow("no cpuset of the path") << Files{{onlineFile, online}, {"proc/42/cpuset", "/gone\n"}} << "0-7"
+                                               << "0-7";
+        QTest::newRow("a path leaving the tree")
+            << Files{{onlineFile, online}, {"proc/42/cpuset", "/../../x\n"}, {"x/cpuset.cpus.effective", "1\n"}}
+            << "0-7" << "0-7";
+        QTest::newRow("an empty cpuset") << Files{{onlineFile, online}, {"proc/42/cpuset", "/box\n"},
+                                                  {"sys/fs/cgroup/cpuset/box/cpuset.effective_cpus", "\n"},
+                                                  {"sys/fs/cgroup/cpuset.cpus.effective", "1\n"}}
+                                         << "0-7" << "1";
+    }
+    void cpusets()
+    {
+        QFETCH(TreeFiles, files);
+        QFETCH(QString, online);
+        QFETCH(QString, allowed);
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("proc")));
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            QVERIFY(QDir().mkpath(QFileInfo(dir.filePath(it.key())).path()));
+            QFile file(dir.filePath(it.key()));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(it.value());
+        }
+        LinuxProcessServices services(QFile::encodeName(dir.filePath("proc")), QFile::encodeName(dir.filePath("sys")));
+        QCOMPARE(CpuListText(services.OnlineCpus()), online);
+        QCOMPARE(CpuListText(services.AllowedCpus(42)), allowed);
+    }
+
     void missingProcFolder()
     {
         LinuxProcessServices services("/nonexistent/proc");
@@ -542,12 +598,12 @@ private slots:
         QFETCH(ErrnoByThread, errors);
         QFETCH(ErrnoByThread, outside);
         QList<int> order;
-        QMap<int, quint32> masks; // every thread starts on every CPU
+        QMap<int, CpuMask> masks; // every thread starts on every CPU
         int pass = 0;
         const ThreadSetReport report = SetOnEveryThread(
             {[&]() -> std::optional<std::vector<int>> {
                  if (outside.contains(pass - 1))
-                     masks[outside.value(pass - 1)] = 0xF;
+                     masks[outside.value(pass - 1)] = CpuMask::FromBits(0xF);
                  const QList<int> listing = listings.value(qMin(pass++, int(listings.size()) - 1));
                  if (listing == QList<int>{-1})
                      return std::nullopt;
@@ -556,13 +612,13 @@ private slots:
              [&](int tid) {
                  order << tid;
                  if (!errors.value(tid, 0))
-                     masks[tid] = 0x1 & 0x3; // CPU 0 wanted, as narrowed
+                     masks[tid] = CpuMask::FromBits(0x1 & 0x3); // CPU 0 wanted, as narrowed
                  return errors.value(tid, 0);
              },
-             [&](int tid) -> std::optional<quint32> {
+             [&](int tid) -> std::optional<CpuMask> {
                  if (errors.value(tid, 0) == ESRCH)
                      return std::nullopt;
-                 return masks.value(tid, 0xF);
+                 return masks.value(tid, CpuMask::FromBits(0xF));
              }});
         QTEST(report.threadsSet, "set");
         QTEST(report.threadsVanished, "vanished");
@@ -576,17 +632,17 @@ private slots:
     {
         // Asked for CPUs 0 to 3 on a machine of two: the kernel keeps 0 and 1, and that is
         // what every thread is read back against; nothing is set twice.
-        QMap<int, quint32> masks;
+        QMap<int, CpuMask> masks;
         int sets = 0;
         int pass = 0;
         const ThreadSetReport report = SetOnEveryThread(
             {[&] { return pass++ < 5 ? std::optional<std::vector<int>>({1, 2, 3}) : std::nullopt; },
              [&](int tid) {
                  ++sets;
-                 masks[tid] = 0xF & 0x3;
+                 masks[tid] = CpuMask::FromBits(0xF & 0x3);
                  return 0;
              },
-             [&](int tid) { return std::optional<quint32>(masks.value(tid, 0xF)); }});
+             [&](int tid) { return std::optional<CpuMask>(masks.value(tid, CpuMask::FromBits(0xF))); }});
         QCOMPARE(report.threadsSet, 3);
         QCOMPARE(report.threadsMended, 0);
         QCOMPARE(sets, 3);
@@ -598,7 +654,7 @@ private slots:
         int next = 0;
         const ThreadSetReport report = SetOnEveryThread(
             {[&] { return std::optional<std::vector<int>>(std::vector<int>{++next}); }, [](int) { return 0; },
-             [](int) { return std::optional<quint32>(1); }});
+             [](int) { return std::optional<CpuMask>(CpuMask::FromBits(1)); }});
         QVERIFY(report.succeeded());
         QVERIFY(report.threadsSet > 1);
     }
