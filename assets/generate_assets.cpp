@@ -152,5 +152,11 @@ int main(int argc, char *argv[])
     ok &= Save(MeterBar(), folder.filePath("meter_bar.png"));
     ok &= Save(EmptyMeterBar(), folder.filePath("meter_empty.png"));
     ok &= Save(ProgramIcon(64), folder.filePath("corvane.png"));
+    // The icon theme's sizes for menus, panels and software centres.
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString theme = folder.filePath(QStringLiteral("hicolor/%1x%1/apps").arg(size));
+        ok &= QDir().mkpath(theme);
+        ok &= Save(ProgramIcon(size), theme + QStringLiteral("/org.pellworth.Corvane.png"));
+    }
     return ok ? 0 : 1;
 }

@@ -4,12 +4,17 @@
 # libxcb1-dev: asking the window manager for the window's frame).
 BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libqt6svg6 libcap-dev libxcb1-dev fonts-liberation)
 
+# What the Debian package is made with: dpkg-shlibdeps finds the dependencies, file tells it
+# which installed files are programs.
+PACKAGE_PACKAGES=(dpkg-dev file)
+
 # What the tests need besides: an X server, a window manager and a tray host for the tests
 # on a real desktop, xdotool and xwininfo to click and look there, the session and
 # accessibility buses to read the window as assistive tools do, mpstat to compare CPU usage
-# with, desktop-file-validate for the autostart entry.
+# with, desktop-file-validate for the autostart and menu entries, appstreamcli for the
+# installed tree, and what the package is made with.
 TEST_PACKAGES=(xvfb openbox trayer xdotool x11-utils dbus-daemon at-spi2-core python3-pyatspi
-  sysstat desktop-file-utils)
+  sysstat desktop-file-utils appstream "${PACKAGE_PACKAGES[@]}")
 
 # The fuzz harnesses are built with clang and its libFuzzer runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)

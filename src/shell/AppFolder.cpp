@@ -25,8 +25,11 @@ QString ChooseAppFolder(const QString &executableFolder, bool executableFolderWr
 QString ResolveAppFolder(const QString &executablePath)
 {
     const QString folder = QFileInfo(executablePath).absolutePath();
+    // Installed (the menu entry beside it in the same prefix): the bin folder is no place for
+    // a user's files, even where root may write there.
+    const bool installed = QFileInfo::exists(folder + QStringLiteral("/../share/applications/org.pellworth.Corvane.desktop"));
     // access() also answers EROFS for a read-only file system, which permission bits do not show.
-    const bool writable = ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+    const bool writable = !installed && ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
     const QString perUser =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Corvane");
     if (!writable) {

@@ -4,8 +4,8 @@
 
 // The folder the program keeps its files in ("MyFav.Affinity", "Hidden.txt", "cache/"), always
 // ending in "/": the executable's own folder, so a copy carries its files along; when the
-// program may not write there (installed system-wide, a read-only medium), the per-user
-// folder, so that nothing is lost silently.
+// program may not write there (a read-only medium) or is installed (its menu entry in the
+// share/ folder beside its bin/), the per-user folder, so that nothing is lost silently.
 QString ChooseAppFolder(const QString &executableFolder, bool executableFolderWritable,
                         const QString &perUserFolder);
 

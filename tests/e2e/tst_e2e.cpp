@@ -261,10 +261,21 @@ private slots:
         const qint64 pid = first.processId();
         desktop.Click(*desktop.CloseBox(pid));
         WAIT_FOR(!desktop.MainWindow(pid), 5000, "the window to go to the tray");
-        QProcess second;
         QProcessEnvironment env = g_session->environment();
         env.insert("XDG_RUNTIME_DIR", home.runtimeFolder());
         env.insert("XDG_CONFIG_HOME", home.configFolder());
+        // Help and version print and end; the first instance is not woken by them.
+        for (const char *option : {"--help", "--version"}) {
+            QProcess asking;
+            asking.setProcessEnvironment(env);
+            asking.start(home.programPath(), {option});
+            QVERIFY(asking.waitForFinished(10000));
+            QCOMPARE(asking.exitCode(), 0);
+            QVERIFY2(asking.readAllStandardOutput().contains(option == QByteArray("--help") ? "Usage:" : "Corvane "), option);
+        }
+        QTest::qWait(1000);
+        QCOMPARE(desktop.MainWindowState(pid), QString("Withdrawn"));
+        QProcess second;
         second.setProcessEnvironment(env);
         second.start(home.programPath());
         QVERIFY(second.waitForFinished(10000));
