@@ -90,10 +90,6 @@ void CpuChooser::OpenGrid()
     layout->addWidget(grid);
     connect(grid, &CpuGrid::Changed, this, [this, grid] { Show(grid->Chosen()); });
     m_popup = popup;
-    connect(popup, &QObject::destroyed, this, [this, popup] {
-        if (m_popup == popup)
-            m_popup = nullptr;
-    });
     popup->move(mapToGlobal(QPoint(0, height())));
     popup->show();
 }

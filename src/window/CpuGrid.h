@@ -2,6 +2,7 @@
 
 #include "process/CpuMask.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
@@ -47,5 +48,5 @@ public:
 private:
     CpuMask m_online;
     CpuMask m_chosen;
-    QFrame *m_popup = nullptr;
+    QPointer<QFrame> m_popup; // null again once the popup closed (it deletes itself)
 };
