@@ -28,6 +28,11 @@ QString AffinityTextOf(const CpuMask &mask)
     return OfLowDigits(list) ? list + u'-' + list : list;
 }
 
+QString TextToSet(const CpuMask &chosen)
+{
+    return chosen.IsEmpty() ? QString() : AffinityTextOf(chosen);
+}
+
 QString AffinityTextOf(const ProcessAffinity &affinity)
 {
     return affinity.uniform ? AffinityTextOf(affinity.mask) : AffinityTextOf(affinity.mask) + u'~';

@@ -21,6 +21,9 @@ extern const std::array<QString, 16> AffinityTexts;
 // to 33, 100, ...) writes that CPU as a run of one: CPU 12 is "12-12", as "12" is CPUs 1 and 2.
 QString AffinityTextOf(const CpuMask &mask);
 
+// The text that gives a process the chosen CPUs; empty when none is chosen (nothing to set).
+QString TextToSet(const CpuMask &chosen);
+
 // Text of a process's affinity: the text of its threads' CPUs together, followed by "~" when
 // its threads do not all hold the same set.
 QString AffinityTextOf(const ProcessAffinity &affinity);

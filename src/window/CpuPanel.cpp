@@ -100,7 +100,9 @@ bool Form1::OpenUsageCounters()
     // range when there are more than four.
     for (int cpu = 0; cpu < 4; ++cpu) {
         AvgUse[cpu]->setEnabled(OnlineCpus.Has(cpu));
+        AvgUse[cpu]->setText(QStringLiteral("0"));
         Meter[cpu]->setEnabled(OnlineCpus.Has(cpu));
+        Meter[cpu]->SetImage(Asset("meter_empty.png"));
     }
     LblCore2->setEnabled(OnlineCpus.Has(2));
     LblCore2A->setEnabled(OnlineCpus.Has(2));
@@ -113,10 +115,6 @@ bool Form1::OpenUsageCounters()
         graphLabel->setText(QStringLiteral("0-%1").arg(OnlineCpus.Highest()));
         graphLabel->setGeometry(12, 20, 69, 13);
         graphLabel->setAlignment(Qt::AlignCenter);
-    }
-    for (int cpu = 0; cpu < 4; ++cpu) {
-        Meter[cpu]->SetImage(Asset("meter_empty.png"));
-        AvgUse[cpu]->setText(QStringLiteral("0"));
     }
     return true;
 }

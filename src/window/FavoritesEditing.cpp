@@ -31,8 +31,7 @@ void Form1::Command1_Click()
     if (SelectedName.isEmpty() || !row || !FitsOnOneLine(row->name))
         return;
     Timer1.stop();
-    const CpuMask chosen = ChosenCpus();
-    const QString affinity = chosen.IsEmpty() ? QString() : AffinityTextOf(chosen);
+    const QString affinity = TextToSet(ChosenCpus());
     if (affinity.isEmpty()) {
         ShowMessage(QStringLiteral("Please set the affinity first!"), QMessageBox::Information);
         Timer1.start();

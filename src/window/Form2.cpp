@@ -118,7 +118,7 @@ void Form2::Label1_Click()
     for (int cpu = 0; cpu < 4 && !Grid; ++cpu)
         if (Check1[cpu]->isChecked()) // disabled boxes count too: they cannot be cleared
             ticked.Set(cpu);
-    const QString affinity = ticked.IsEmpty() ? QString() : AffinityTextOf(ticked);
+    const QString affinity = TextToSet(ticked);
     if (affinity.isEmpty()) {
         close();
         return;

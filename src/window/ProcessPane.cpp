@@ -100,8 +100,10 @@ CpuMask Form1::ChosenCpus() const
 
 void Form1::ShowCpus(const CpuMask &mask)
 {
-    if (CpuChoice)
+    if (CpuChoice) {
         CpuChoice->Show(mask);
+        return;
+    }
     for (int cpu = 0; cpu < 4; ++cpu)
         Check11[cpu]->setChecked(mask.Has(cpu));
 }
@@ -301,8 +303,7 @@ void Form1::Command5_Click()
     if (SelectedName.isEmpty())
         return;
     Timer1.stop();
-    const CpuMask chosen = ChosenCpus();
-    const QString text = chosen.IsEmpty() ? QString() : AffinityTextOf(chosen);
+    const QString text = TextToSet(ChosenCpus());
     if (text.isEmpty()) {
         ShowMessage(QStringLiteral("Please set the affinity first!"), QMessageBox::Information);
     } else {

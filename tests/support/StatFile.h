@@ -18,10 +18,10 @@ inline QByteArray Stat(const std::vector<std::pair<quint64, quint64>> &cpus)
     return text;
 }
 
-// CPU counters of a test's own, for the window to sample; four idle CPUs to begin with.
+// CPU counters of a test's own, for the window to sample; idle CPUs to begin with.
 class StatFile {
 public:
-    StatFile() { Write(Stat({{0, 0}, {0, 0}, {0, 0}, {0, 0}})); }
+    explicit StatFile(int cpus = 4) { Write(Stat(std::vector<std::pair<quint64, quint64>>(size_t(cpus), {0, 0}))); }
     QString path() const { return m_dir.filePath("stat"); }
     void Write(const QByteArray &content) const
     {

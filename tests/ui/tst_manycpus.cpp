@@ -186,8 +186,7 @@ private slots:
         QFETCH(int, cpus);
         FormFixture fixture;
         fixture.table.online = CpuMask::Range(0, cpus - 1);
-        StatFile stat;
-        stat.Write(Stat(std::vector<std::pair<quint64, quint64>>(size_t(cpus), {0, 0})));
+        StatFile stat(cpus);
         fixture.procStatPath = stat.path();
         Form1 &form = fixture.Load();
         form.Timer3.stop();
@@ -232,8 +231,7 @@ private slots:
         fixture.table.Add("blender", 0xFF00);
         const qint32 game = fixture.table.Add("game.bin", 0xF);
         fixture.table.Add("make", cpus == 64 ? ~quint64(0) : 0xFFFF);
-        StatFile stat;
-        stat.Write(Stat(std::vector<std::pair<quint64, quint64>>(size_t(cpus), {0, 0})));
+        StatFile stat(cpus);
         fixture.procStatPath = stat.path();
         Form1 &form = fixture.Load();
         form.Timer3.stop();
